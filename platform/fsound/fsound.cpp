@@ -1,0 +1,16 @@
+// fsound.cpp -- the library's entry points: start, stop and the last error.
+#include "fsound.h"
+
+static int last_error;
+
+signed char FSOUND_Init(int, int, unsigned int) { last_error = FMOD_ERR_INIT; return 0; }
+void FSOUND_Close() {}
+int FSOUND_GetError() { return last_error; }
+FSOUND_SAMPLE* FSOUND_Sample_Load(int, const char*, unsigned int, unsigned int) { last_error = FMOD_ERR_UNINITIALIZED; return nullptr; }
+int FSOUND_PlaySound(int, FSOUND_SAMPLE*) { last_error = FMOD_ERR_UNINITIALIZED; return -1; }
+FSOUND_STREAM* FSOUND_Stream_OpenFile(const char*, unsigned int, int) { last_error = FMOD_ERR_UNINITIALIZED; return nullptr; }
+unsigned int FSOUND_Stream_GetLength(FSOUND_STREAM*) { return 0; }
+unsigned int FSOUND_Stream_GetPosition(FSOUND_STREAM*) { return 0; }
+int FSOUND_Stream_Play(int, FSOUND_STREAM*) { return -1; }
+signed char FSOUND_Stream_Stop(FSOUND_STREAM*) { return 0; }
+signed char FSOUND_Stream_Close(FSOUND_STREAM*) { return 0; }

@@ -1,0 +1,8 @@
+// crash_log.h -- appends time-stamped error lines to the crash log.
+#pragma once
+
+constexpr const char* CRASH_LOG = "crashlog.txt";
+
+// One line "[HH:MM] message\n", appended; the file is opened and closed around it, so the line is
+// complete even when the process ends right after. A file that cannot be written is passed over.
+void log_write(const char* path, const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -1,0 +1,21 @@
+// font.h -- bitmap font: a sprite pack of glyphs and a map from character code to glyph frame.
+#pragma once
+#include <cstdint>
+#include "data/load_error.h"
+#include "data/sprite_pack.h"
+
+constexpr uint8_t NO_GLYPH = 255;
+constexpr int32_t TEXT_BUFFER_SIZE = 256;
+
+struct BitmapFont {
+    SpritePack pack;
+    uint8_t glyph_map[256];  // position of the glyph frame of each code, or NO_GLYPH
+};
+
+// The game's one font, loaded by start-up.
+extern BitmapFont game_font;
+
+// Returns false with the sentence in error when the font pack is refused.
+bool font_load(const char* path, BitmapFont* font, LoadError* error);
+void text_draw(int32_t x, int32_t y, const BitmapFont* font, const ColourMap* colour_map, void* dest,
+               const char* format, ...) __attribute__((format(printf, 6, 7)));
