@@ -14,3 +14,6 @@ unsigned int FSOUND_Stream_GetPosition(FSOUND_STREAM*) { return 0; }
 int FSOUND_Stream_Play(int, FSOUND_STREAM*) { return -1; }
 signed char FSOUND_Stream_Stop(FSOUND_STREAM*) { return 0; }
 signed char FSOUND_Stream_Close(FSOUND_STREAM*) { return 0; }
+
+#include "fsound_debug.h"
+void fsound_call_log_open(const char*) {}

@@ -17,6 +17,20 @@ extern uint8_t key_state[KEY_STATE_SIZE];
 extern int32_t round_timer;
 extern int32_t current_background;
 
+// What tools watch of the round loop and the round-end show (kuvaro-sim's trace and its frame=N
+// script events). Program-wide; zero at program start, kept current by the round loop and the show.
+struct RoundWatch {
+    int32_t round_frame;   // round-loop frames since start, counted from 1, raised before a frame's polling
+    int32_t pause;         // the round loop's pause counter after this frame's pause step
+    int32_t mode;          // WATCH_NONE, WATCH_ROUND or WATCH_SHOW: what is being drawn now
+    int32_t rounds_ended;  // how many times round_run has returned
+    int32_t last_result;   // what it returned last
+};
+constexpr int32_t WATCH_NONE = 0;
+constexpr int32_t WATCH_ROUND = 1;
+constexpr int32_t WATCH_SHOW = 2;
+extern RoundWatch round_watch;
+
 void title_screen();
 int32_t main_menu();
 int32_t round_run(bool cpu1, bool cpu2);
