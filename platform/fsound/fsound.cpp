@@ -7,7 +7,16 @@ signed char FSOUND_Init(int, int, unsigned int) { last_error = FMOD_ERR_INIT; re
 void FSOUND_Close() {}
 int FSOUND_GetError() { return last_error; }
 FSOUND_SAMPLE* FSOUND_Sample_Load(int, const char*, unsigned int, unsigned int) { last_error = FMOD_ERR_UNINITIALIZED; return nullptr; }
-int FSOUND_PlaySound(int, FSOUND_SAMPLE*) { last_error = FMOD_ERR_UNINITIALIZED; return -1; }
+static FSOUND_SAMPLE* last_request[32];
+int FSOUND_PlaySound(int channel, FSOUND_SAMPLE* sample)
+{
+    if (channel >= 0 && channel < 32)
+        last_request[channel] = sample;
+    last_error = FMOD_ERR_UNINITIALIZED;
+    return -1;
+}
+FSOUND_SAMPLE* fsound_debug_last_request(int channel) { return channel >= 0 && channel < 32 ? last_request[channel] : nullptr; }
+void fsound_debug_reset() { for (auto& s : last_request) s = nullptr; }
 FSOUND_STREAM* FSOUND_Stream_OpenFile(const char*, unsigned int, int) { last_error = FMOD_ERR_UNINITIALIZED; return nullptr; }
 unsigned int FSOUND_Stream_GetLength(FSOUND_STREAM*) { return 0; }
 unsigned int FSOUND_Stream_GetPosition(FSOUND_STREAM*) { return 0; }
