@@ -241,11 +241,52 @@ std::vector<uint8_t> character_build(const std::string& source_dir, const std::s
             std::printf("pose %2zu %s\n", i, built.pose_names[i].c_str());
         }
         preview_write(preview_dir + "/poses.png", sheet, palette, 2, {0.55f, 0.6f, 0.5f});
-        for (const MoveSource& m : ch.moves)
-            for (size_t i = 0; i < m.steps.size(); i++)
-                if (!m.steps[i].attack_boxes.empty())
-                    std::printf("move %3d step %zu ideal %3d score %3d class %02x\n", m.id, i,
-                                m.steps[i].ideal_distance, m.steps[i].score_value, m.steps[i].flags & 0x70);
+        auto held = [&](int id) -> const StepSource& {
+            for (const MoveSource& m : ch.moves)
+                if (m.id == id)
+                    return m.steps[m.loop_step >= 0 ? m.loop_step : 0];
+            return ch.moves[0].steps[0];
+        };
+        // How each strike fares against the guards and the crouch, at its ideal distance.
+        auto meets = [](const HitBox& a, int rise, const std::vector<HitBox>& bodies, int ideal) {
+            bool behind = a.x1 + a.x2 < 0;
+            for (const HitBox& b : bodies) {
+                int bl = behind ? -ideal + b.x1 : ideal - b.x2, br = behind ? -ideal + b.x2 : ideal - b.x1;
+                if (a.x1 <= br && a.x2 >= bl && a.y1 + rise <= b.y2 && a.y2 + rise >= b.y1)
+                    return true;
+            }
+            return false;
+        };
+        for (const MoveSource& m : ch.moves) {
+            int rise = 0;
+            for (size_t i = 0; i < m.steps.size(); i++) {
+                const StepSource& st = m.steps[i];
+                rise += st.dy;
+                if (st.attack_boxes.empty())
+                    continue;
+                const HitBox& a = st.attack_boxes[0];
+                std::printf("move %4d step %zu ideal %3d score %3d class %02x box %d,%d..%d,%d rise %d:"
+                            " stand %d guard30 %d guard31 %d crouch %d\n",
+                            m.id, i, st.ideal_distance, st.score_value, st.flags & 0x70, a.x1, a.y1, a.x2, a.y2,
+                            rise, meets(a, rise, held(0).body_boxes, st.ideal_distance),
+                            meets(a, rise, held(30).body_boxes, st.ideal_distance),
+                            meets(a, rise, held(31).body_boxes, st.ideal_distance),
+                            meets(a, rise, held(11).body_boxes, st.ideal_distance));
+            }
+        }
+        for (const SoundSource& sound : ch.sounds) {
+            std::string path = preview_dir + "/sound" + std::to_string(sound.index) + ".wav";
+            if (FILE* file = std::fopen(path.c_str(), "wb")) {
+                std::fwrite(sound.data.data(), 1, sound.data.size(), file);
+                std::fclose(file);
+            }
+        }
+        for (int id : {0, 11, 30, 31}) {
+            std::printf("body of %d:", id);
+            for (const HitBox& b : held(id).body_boxes)
+                std::printf(" %d,%d..%d,%d", b.x1, b.y1, b.x2, b.y2);
+            std::printf("\n");
+        }
     }
     return character_write(ch);
 }
