@@ -254,7 +254,11 @@ struct PoseLibrary {
 
 PoseLibrary* poses_load(const std::string& path)
 {
-    auto* library = new PoseLibrary;
+    // Loaded once per path and kept until the generator exits.
+    static std::map<std::string, PoseLibrary> loaded;
+    if (loaded.count(path))
+        return &loaded[path];
+    PoseLibrary* library = &loaded[path];
     for (const SourceLine& line : source_read_lines(path)) {
         if (line.words[0] != "pose" || line.words.size() < 2)
             source_fail(line, "expected: pose NAME [base=POSE] key=value...");

@@ -445,8 +445,18 @@ std::vector<uint8_t> pictures_build(const std::string& source_dir, const std::st
         frame.palette = palette;
         frame.own_palette = true;
         pack.frames.push_back(frame);
-        if (!preview_dir.empty())
+        if (!preview_dir.empty()) {
             preview_write(preview_dir + "/" + p.name + ".png", indexed, frame.palette, 2, {-1, 0, 0});
+            // The round as it will look: both fighters on their marks.
+            RgbImage scene = p.image;
+            PoseLibrary* poses = poses_load(source_dir + "/fighter/poses.txt");
+            SourceLine where{source_dir + "/pictures", 0, {}};
+            paste_fighter(scene, pose_draw(poses, "stance", where), fighter_palette(false), 80, FLOOR_Y, false);
+            paste_fighter(scene, pose_draw(poses, "stance", where), fighter_palette(true), 180, FLOOR_Y, true);
+            Palette scene_palette{};
+            IndexedImage scene_indexed = picture_quantise(scene, scene_palette, 0, 256, 10.0f);
+            preview_write(preview_dir + "/scene_" + p.name + ".png", scene_indexed, scene_palette, 2, {-1, 0, 0});
+        }
     }
     for (int two = 0; two < 2; two++) {
         IndexedImage image = icon(two != 0);

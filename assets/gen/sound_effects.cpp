@@ -133,12 +133,12 @@ Samples mix(const Samples& a, const Samples& b, size_t offset)
 }
 
 // A whole 8-bit mono PCM WAV file, as the sound library loads from memory.
-std::vector<uint8_t> wav_image(const Samples& samples)
+std::vector<uint8_t> wav_image(const Samples& samples, double level)
 {
     double peak = 1e-9;
     for (double s : samples)
         peak = std::max(peak, std::fabs(s));
-    double norm = 0.9 / peak;
+    double norm = level / peak;
     std::vector<uint8_t> out;
     auto u32 = [&](uint32_t v) {
         for (int k = 0; k < 4; k++)
@@ -173,6 +173,9 @@ std::vector<uint8_t> wav_image(const Samples& samples)
 const char* const effect_names[] = {"whoosh_light", "whoosh_heavy", "kiai", "kiai_short", "hit_light", "hit_mid",
                                     "hit_heavy", "hit_sweep", "block", "land", "fall"};
 
+// Peak levels: light swings and blows sit under heavy ones.
+const double effect_levels[] = {0.5, 0.75, 0.95, 0.85, 0.6, 0.8, 0.98, 0.9, 0.7, 0.45, 0.8};
+
 Samples make_effect(size_t i)
 {
     switch (i) {
@@ -204,6 +207,6 @@ std::vector<SoundSource> sound_effects_build()
 {
     std::vector<SoundSource> sounds;
     for (size_t i = 0; i < std::size(effect_names); i++)
-        sounds.push_back({0, static_cast<uint16_t>(i), wav_image(make_effect(i))});
+        sounds.push_back({0, static_cast<uint16_t>(i), wav_image(make_effect(i), effect_levels[i])});
     return sounds;
 }
