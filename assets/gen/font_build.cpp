@@ -21,13 +21,10 @@ static int glyph_code(const std::string& name)
     return -1;
 }
 
-std::vector<uint8_t> font_build(const std::string& source_dir, const std::string& preview_dir)
+std::vector<IndexedImage> font_glyphs(const std::string& source_dir)
 {
     std::string path = source_dir + "/font/font5x7.txt";
     std::vector<std::string> raw = source_read_raw(path);
-    PackSource pack;
-    palette_set(pack.palette, 1, 255, 235, 101);
-
     std::vector<IndexedImage> glyphs(128);
     std::vector<bool> seen(128, false);
     int code = -1;
@@ -66,8 +63,17 @@ std::vector<uint8_t> font_build(const std::string& source_dir, const std::string
                          glyphs[c].height);
             std::exit(1);
         }
-        pack.frames.push_back(frame_from_image(0, static_cast<uint16_t>(c), glyphs[c]));
     }
+    return glyphs;
+}
+
+std::vector<uint8_t> font_build(const std::string& source_dir, const std::string& preview_dir)
+{
+    std::vector<IndexedImage> glyphs = font_glyphs(source_dir);
+    PackSource pack;
+    palette_set(pack.palette, 1, 255, 235, 101);
+    for (int c = 32; c <= 126; c++)
+        pack.frames.push_back(frame_from_image(0, static_cast<uint16_t>(c), glyphs[c]));
 
     if (!preview_dir.empty()) {
         // The whole character set on one strip, to look at.

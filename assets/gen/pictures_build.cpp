@@ -371,6 +371,19 @@ void paste_fighter(RgbImage& image, const PoseDrawing& drawing, const Palette& p
         }
 }
 
+// Text as the game writes it: one colour, six pixels a character, hanging from y.
+void preview_text(RgbImage& image, const std::vector<IndexedImage>& glyphs, int x, int y, const std::string& text)
+{
+    for (char c : text) {
+        const IndexedImage& g = glyphs[static_cast<unsigned char>(c) & 127];
+        for (int gy = 0; gy < g.height; gy++)
+            for (int gx = 0; gx < g.width; gx++)
+                if (g.pixels[static_cast<size_t>(gy) * g.width + gx])
+                    rgb_at(image, x + gx, y + gy) = rgb(255, 235, 101);
+        x += g.width - g.hot_x;
+    }
+}
+
 RgbImage title(const std::string& source_dir)
 {
     RgbImage image = rgb_image(W, H, rgb(0, 0, 0));
@@ -453,6 +466,28 @@ std::vector<uint8_t> pictures_build(const std::string& source_dir, const std::st
             SourceLine where{source_dir + "/pictures", 0, {}};
             paste_fighter(scene, pose_draw(poses, "stance", where), fighter_palette(false), 80, FLOOR_Y, false);
             paste_fighter(scene, pose_draw(poses, "stance", where), fighter_palette(true), 180, FLOOR_Y, true);
+            std::vector<IndexedImage> glyphs = font_glyphs(source_dir);
+            if (p.group == 0) {
+                // The menu: the picture at half brightness under the four entries.
+                scene = p.image;
+                for (Rgb& c : scene.pixels)
+                    c = scale(c, 0.5f);
+                const char* entries[] = {"1. ONE PLAYER", "2. TWO PLAYERS", "3. OPTIONS", "4. EXIT"};
+                for (int i = 0; i < 4; i++)
+                    preview_text(scene, glyphs, 70, 100 + 15 * i, entries[i]);
+            } else {
+                preview_text(scene, glyphs, 10, 15, "  300");
+                preview_text(scene, glyphs, 210, 15, " 1250");
+                preview_text(scene, glyphs, 120, 15, "27");
+                for (auto [x, two] : {std::pair{15, 1}, {35, 1}, {220, 1}, {240, 0}}) {
+                    IndexedImage ic = icon(two != 0);
+                    for (int iy = 0; iy < ic.height; iy++)
+                        for (int ix = 0; ix < ic.width; ix++)
+                            if (uint8_t v = ic.pixels[static_cast<size_t>(iy) * ic.width + ix])
+                                rgb_at(scene, x + ix, 30 + iy) = rgb(pack.palette[v * 3], pack.palette[v * 3 + 1],
+                                                                     pack.palette[v * 3 + 2]);
+                }
+            }
             Palette scene_palette{};
             IndexedImage scene_indexed = picture_quantise(scene, scene_palette, 0, 256, 10.0f);
             preview_write(preview_dir + "/scene_" + p.name + ".png", scene_indexed, scene_palette, 2, {-1, 0, 0});
