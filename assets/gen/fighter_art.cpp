@@ -149,6 +149,15 @@ std::vector<Part> body_parts(const Skeleton& s, const Params& p)
         add(trunk, hem, s.shoulder, 6.0, 6.8, Material::gi, 0);
         add(trunk, s.neck, s.head, 2.4, 2.4, Material::skin, -0.2);
         parts.push_back(trunk);
+        // The knot of the belt and its two ends, hanging at the front.
+        double t = s.torso_angle * PI / 180;
+        Vec up = {std::sin(t), -std::cos(t)}, front = {std::cos(t), std::sin(t)};
+        Vec knot = s.hip + up * 2.6 + front * 5.2;
+        Part belt;
+        add(belt, knot, knot + Vec{1.2, 4.5}, 1.0, 0.9, Material::belt, 0);
+        add(belt, knot, knot + Vec{2.8, 3.6}, 1.0, 0.9, Material::belt, 0);
+        add(belt, knot, knot, 1.5, 1.5, Material::belt, 0);
+        parts.push_back(belt);
     }
     {
         Part head;

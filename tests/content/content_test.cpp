@@ -254,4 +254,15 @@ TEST(ContentBuild, SameSourcesGiveTheSameBytes)
     }
 }
 
+TEST(ContentTools, SheetDrawsTheCharacter)
+{
+    std::string out = test_scratch_dir() + "/sheet.png";
+    std::string command = "'" + std::string(KUVARO_BIN_DIR) + "/kuvaro-data' sheet '" + data_dir +
+                          "/chars/char01.sch' '" + out + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::vector<uint8_t> png = test_read_file(out);
+    ASSERT_GT(png.size(), 8u);
+    EXPECT_EQ(png[1], 'P');
+}
+
 }  // namespace
