@@ -111,7 +111,8 @@ TEST_F(SoundLibrary, damaged_images_are_refused)
     };
     for (const Case& c : cases) {
         uint8_t* exact = new uint8_t[c.image.size() + 1];
-        std::memcpy(exact, c.image.data(), c.image.size());
+        if (!c.image.empty())
+            std::memcpy(exact, c.image.data(), c.image.size());
         EXPECT_EQ(FSOUND_Sample_Load(FSOUND_FREE, reinterpret_cast<const char*>(exact), 0x8029,
                                      static_cast<unsigned int>(c.image.size())),
                   nullptr)
