@@ -37,13 +37,12 @@ uint32_t resampler_flush(Resampler* r, int16_t* out);
 // Frames a whole input of `frames` frames becomes.
 uint64_t resampler_out_frames(uint64_t frames, uint32_t in_rate, uint32_t out_rate);
 
-// A loaded sample: interleaved 16-bit PCM at the mix rate, owned by the library until
-// FSOUND_Close.
+// A loaded sample: stereo 16-bit PCM at the mix rate (mono made stereo at load, so the mixer has
+// one plain loop), owned by the library until FSOUND_Close.
 struct FSOUND_SAMPLE {
     int id;               // creation number since the library started, for the call log
-    int channels;         // 1 or 2
     uint32_t frames;
-    int16_t* pcm;
+    int16_t* pcm;         // 2 * frames values, left and right
     FSOUND_SAMPLE* next;  // the library's list of live samples
 };
 

@@ -169,40 +169,23 @@ static bool ogg_decode(const uint8_t* data, size_t length, Pcm* pcm)
     return ok;
 }
 
-// Converts to the mix rate; the result keeps the channel count.
+// Converts to stereo at the mix rate.
 static FSOUND_SAMPLE* make_sample(const Pcm& pcm)
 {
     uint32_t in_frames = static_cast<uint32_t>(pcm.data.size() / pcm.channels);
+    Resampler r;
+    resampler_start(&r, pcm.rate, static_cast<uint32_t>(fs.mix_rate));
     uint64_t out_frames = resampler_out_frames(in_frames, pcm.rate, static_cast<uint32_t>(fs.mix_rate));
     FSOUND_SAMPLE* s = new FSOUND_SAMPLE();
-    s->channels = pcm.channels;
-    s->pcm = new int16_t[out_frames * pcm.channels + 1];
-    if (pcm.rate == static_cast<uint32_t>(fs.mix_rate)) {
-        std::memcpy(s->pcm, pcm.data.data(), pcm.data.size() * sizeof(int16_t));
-        s->frames = in_frames;
-    } else {
-        Resampler r;
-        resampler_start(&r, pcm.rate, static_cast<uint32_t>(fs.mix_rate));
-        std::vector<int16_t> stereo(2 * static_cast<size_t>(resampler_max_out(&r)));
-        uint64_t n = 0;
-        auto keep = [&](uint32_t count) {
-            for (uint32_t i = 0; i < count && n < out_frames; ++i, ++n) {
-                if (pcm.channels == 1) {
-                    s->pcm[n] = stereo[2 * i];
-                } else {
-                    s->pcm[2 * n] = stereo[2 * i];
-                    s->pcm[2 * n + 1] = stereo[2 * i + 1];
-                }
-            }
-        };
-        for (uint32_t f = 0; f < in_frames; ++f) {
-            const int16_t* x = &pcm.data[static_cast<size_t>(f) * pcm.channels];
-            int16_t frame[2] = {x[0], pcm.channels > 1 ? x[1] : x[0]};
-            keep(resampler_push(&r, frame, stereo.data()));
-        }
-        keep(resampler_flush(&r, stereo.data()));
-        s->frames = static_cast<uint32_t>(n);
+    s->pcm = new int16_t[2 * out_frames + 2 * resampler_max_out(&r)];
+    uint64_t n = 0;
+    for (uint32_t f = 0; f < in_frames; ++f) {
+        const int16_t* x = &pcm.data[static_cast<size_t>(f) * pcm.channels];
+        int16_t frame[2] = {x[0], pcm.channels > 1 ? x[1] : x[0]};
+        n += resampler_push(&r, frame, s->pcm + 2 * n);
     }
+    n += resampler_flush(&r, s->pcm + 2 * n);
+    s->frames = static_cast<uint32_t>(n < out_frames ? n : out_frames);
     s->id = ++fs.samples_made;
     s->next = fs.samples;
     fs.samples = s;

@@ -8,9 +8,9 @@
 #include "fsound_internal.h"
 #include "fsound_output.h"
 
-// About 0.74 s at 44100 Hz: the decoder thread wakes every few milliseconds, so the ring never runs
+// About 0.37 s at 44100 Hz: the decoder thread wakes every few milliseconds, so the ring never runs
 // dry unless the disk stalls for longer than that.
-constexpr uint32_t RING_FRAMES = 32768;
+constexpr uint32_t RING_FRAMES = 16384;
 // Input frames decoded per read.
 constexpr uint32_t READ_FRAMES = 1024;
 constexpr auto DECODER_PERIOD = std::chrono::milliseconds(5);
@@ -59,6 +59,27 @@ static void ring_write(FSOUND_STREAM* s, uint64_t* w, const int16_t* frames, uin
     *w += n;
 }
 
+// The common case: the file is at the mix rate, mono or stereo; copied in runs up to the ring's
+// wrap-around.
+static void ring_write_direct(FSOUND_STREAM* s, uint64_t* w, const int16_t* frames, uint32_t n, int channels)
+{
+    uint32_t mask = s->ring_frames - 1;
+    while (n > 0) {
+        uint32_t at = static_cast<uint32_t>(*w & mask);
+        uint32_t run = s->ring_frames - at < n ? s->ring_frames - at : n;
+        int16_t* dst = s->ring + 2 * static_cast<size_t>(at);
+        if (channels == 2) {
+            std::memcpy(dst, frames, sizeof(int16_t) * 2 * run);
+        } else {
+            for (uint32_t i = 0; i < run; ++i)
+                dst[2 * i] = dst[2 * i + 1] = frames[i];
+        }
+        frames += static_cast<size_t>(run) * channels;
+        *w += run;
+        n -= run;
+    }
+}
+
 void fs_stream_fill(FSOUND_STREAM* s)
 {
     const bool same_rate = s->resampler.in_rate == s->resampler.out_rate;
@@ -79,8 +100,16 @@ void fs_stream_fill(FSOUND_STREAM* s)
         uint32_t want = fit < READ_FRAMES ? static_cast<uint32_t>(fit) : READ_FRAMES;
         if (want == 0)
             break;
+        // Stereo at the mix rate, the usual music file, is decoded straight into the ring.
+        int16_t* target = s->scratch;
+        if (same_rate && s->file_channels == 2) {
+            uint32_t at = static_cast<uint32_t>(w & (s->ring_frames - 1));
+            if (want > s->ring_frames - at)
+                want = s->ring_frames - at;
+            target = s->ring + 2 * static_cast<size_t>(at);
+        }
         int link = 0;
-        long got = ov_read(&s->vf, reinterpret_cast<char*>(s->scratch),
+        long got = ov_read(&s->vf, reinterpret_cast<char*>(target),
                            static_cast<int>(want * 2 * static_cast<uint32_t>(s->file_channels)), 0, 2, 1, &link);
         if (got == OV_HOLE)
             continue;  // a gap in the data: what follows still plays
@@ -96,10 +125,22 @@ void fs_stream_fill(FSOUND_STREAM* s)
         vorbis_info* vi = ov_info(&s->vf, link);
         int channels = vi && vi->channels > 0 ? vi->channels : s->file_channels;
         uint32_t frames = static_cast<uint32_t>(got / (2 * channels));
-        for (uint32_t f = 0; f < frames; ++f) {
-            const int16_t* x = s->scratch + static_cast<size_t>(f) * channels;
-            int16_t frame[2] = {x[0], channels > 1 ? x[1] : x[0]};
-            ring_write(s, &w, out, resampler_push(&s->resampler, frame, out));
+        if (target != s->scratch && channels == 2) {
+            w += frames;
+            s->decoded_since_rewind = true;
+            s->write_pos.store(w, std::memory_order_release);
+            continue;
+        }
+        if (target != s->scratch)  // a chained file changed its layout: take the long way
+            std::memmove(s->scratch, target, static_cast<size_t>(got));
+        if (same_rate && channels <= 2) {
+            ring_write_direct(s, &w, s->scratch, frames, channels);
+        } else {
+            for (uint32_t f = 0; f < frames; ++f) {
+                const int16_t* x = s->scratch + static_cast<size_t>(f) * channels;
+                int16_t frame[2] = {x[0], channels > 1 ? x[1] : x[0]};
+                ring_write(s, &w, out, resampler_push(&s->resampler, frame, out));
+            }
         }
         s->decoded_since_rewind = true;
         s->write_pos.store(w, std::memory_order_release);
