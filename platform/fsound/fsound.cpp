@@ -121,6 +121,7 @@ void FSOUND_Close()
 
 int FSOUND_GetError()
 {
+    fs_log("FSOUND_GetError() = %d", fs.last_error);
     return fs.last_error;
 }
 
