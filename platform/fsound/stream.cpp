@@ -243,19 +243,18 @@ unsigned int FSOUND_Stream_GetLength(FSOUND_STREAM* stream)
 
 void fs_detach_stream(FSOUND_STREAM* stream)
 {
-    bool was_on = false;
     {
         std::lock_guard<std::mutex> hold(fs.mix_lock);
         for (int c = 0; c < FS_MAX_CHANNELS; ++c) {
             if (fs.voices[c].stream == stream) {
                 fs.voices[c] = {};
                 ++fs.generation[c];
-                was_on = true;
             }
         }
     }
-    if (was_on)
-        fs_wait_mixer_out();
+    // Also when it was on no channel: a sound that replaced it there may have done so while the
+    // mixer still held it.
+    fs_wait_mixer_out();
 }
 
 static void rewind_stream(FSOUND_STREAM* s)

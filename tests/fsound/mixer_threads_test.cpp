@@ -39,8 +39,11 @@ TEST(MixerThreads, game_thread_changes_everything_while_the_device_mixes)
                     FSOUND_Stream_Play(0, s);  // restart from the top while it plays
                 std::this_thread::yield();
             }
-            FSOUND_Stream_Stop(s);
-            FSOUND_Stream_Close(s);
+            if (round % 3 == 0)
+                FSOUND_PlaySound(0, samples.back());  // an effect takes the music's channel ...
+            else
+                FSOUND_Stream_Stop(s);
+            FSOUND_Stream_Close(s);  // ... and the stream goes while the mixer may still hold it
         }
         // Leave one stream playing for FSOUND_Close to release under the mixer's nose.
         FSOUND_Stream_Play(0, FSOUND_Stream_OpenFile(music.c_str(), FSOUND_LOOP_NORMAL, 0));
