@@ -9,6 +9,8 @@
 #include <string>
 
 #include "data/character.h"
+#include "fsound.h"
+#include "fsound_debug.h"
 #include "data/record_table.h"
 #include "data/sprite_pack.h"
 #include "fighter/fighter.h"
@@ -24,12 +26,22 @@ protected:
     static void SetUpTestSuite()
     {
         screen_format = sim_screen_format();
+        // With the sound library started, loading the character hands it every sample.
+        fsound_debug_manual_output(true);
+        sound_started = FSOUND_Init(44100, 32, 2);
         LoadError error{};
         loaded = character_load(&fighter, (data_dir + "/chars/char01.sch").c_str(), &error);
         load_error = error.text;
     }
+    static void TearDownTestSuite()
+    {
+        if (sound_started)
+            FSOUND_Close();
+        fsound_debug_manual_output(false);
+    }
     static Fighter fighter;
     static bool loaded;
+    static bool sound_started;
     static std::string load_error;
 
     const Move* move(int id) { return table_get<Move>(fighter.moves, table_find_id(fighter.moves, id)); }
@@ -37,6 +49,7 @@ protected:
 };
 Fighter DataFolder::fighter;
 bool DataFolder::loaded;
+bool DataFolder::sound_started;
 std::string DataFolder::load_error;
 
 struct Placed {
@@ -213,6 +226,23 @@ TEST_F(DataFolder, MovesEndWhereTheGameCanGoOn)
     for (int id : {MOVE_JUMP_BACK, MOVE_ROLL_BACK})
         for (int s = 0; s < move(id)->steps->count; s++)
             EXPECT_EQ(step(move(id), s)->stance, 0) << "move " << id;
+}
+
+TEST_F(DataFolder, SoundLibraryTakesEverySampleAndBothTunes)
+{
+    ASSERT_TRUE(loaded) << load_error;
+    ASSERT_TRUE(sound_started);
+    ASSERT_GT(fighter.sounds->count, 0);
+    for (int i = 0; i < fighter.sounds->count; i++) {
+        const SoundEntry* entry = table_get<SoundEntry>(fighter.sounds, i);
+        EXPECT_NE(entry->sample, nullptr) << "sound (" << entry->group << ", " << entry->index << ") refused";
+    }
+    for (const char* tune : {"/mus/menu.ogg", "/mus/start.ogg"}) {
+        FSOUND_STREAM* stream = FSOUND_Stream_OpenFile((data_dir + tune).c_str(), 0, 0);
+        ASSERT_NE(stream, nullptr) << tune;
+        EXPECT_GT(FSOUND_Stream_GetLength(stream), 44100u) << tune;
+        FSOUND_Stream_Close(stream);
+    }
 }
 
 double ogg_seconds(const std::string& path)
