@@ -91,20 +91,11 @@ inline uint8_t byte_of(uint64_t v, int k)
         return static_cast<uint8_t>(v >> (56 - 8 * k));
 }
 
-// Which byte a marker bit belongs to.
-inline int byte_at_marker(int bit)
+// Whether any byte of v is zero: the borrow of v - 0x01..01 reaches a byte's top bit, where v's own
+// top bit was clear, only below a zero byte, and the lowest such byte is always a true zero.
+inline bool has_zero_byte(uint64_t v)
 {
-    return std::endian::native == std::endian::little ? bit / 8 : 7 - bit / 8;
-}
-
-constexpr uint64_t ALL_MARKERS = 0x8080808080808080ULL;
-
-// The marker bit of each byte of v set where that byte is non-zero. Exact per byte (no borrow runs
-// from one byte into the next), so its set bits can be walked one by one.
-inline uint64_t nonzero_bytes(uint64_t v)
-{
-    constexpr uint64_t low7 = ~ALL_MARKERS;
-    return (((v & low7) + low7) | v) & ALL_MARKERS;
+    return ((v - 0x0101010101010101ULL) & ~v & 0x8080808080808080ULL) != 0;
 }
 
 // Colour of palette index i, as the 16-bit screen stores it.
@@ -112,9 +103,6 @@ inline uint16_t pixel(const uint32_t* map, uint8_t i)
 {
     return static_cast<uint16_t>(map[i]);
 }
-
-// The row helpers take a direction: dir +1 writes source byte i at dst[i] (rightwards), dir -1 at
-// dst[-i] (leftwards, for a mirrored row, dst being then the row's rightmost pixel).
 
 // Four pixels in screen order, leftmost first, as one 64-bit store.
 inline void store4(uint16_t* at, uint64_t a, uint64_t b, uint64_t c, uint64_t d)
@@ -124,12 +112,17 @@ inline void store4(uint16_t* at, uint64_t a, uint64_t b, uint64_t c, uint64_t d)
     std::memcpy(at, &q, sizeof q);
 }
 
-// Draws all eight bytes of v, source bytes i..i+7. The pixels go out as two stores of four, which
-// the processor retires far faster than eight single ones.
+// The row helpers take a direction: dir +1 draws source byte i at dst[i] (rightwards), dir -1 at
+// dst[-i] (leftwards, for a mirrored row, dst then being the row's rightmost pixel).
+
+// Draws source bytes i..i+7, all of them. The pixels go out as two stores of four, which the
+// processor retires far faster than eight single ones. The bytes are read straight from memory: on
+// the solid words of a transparent row too, where the word just tested is still at hand, taking it
+// apart by shifts measured a good deal slower than these reads from the first-level cache.
 template <int dir>
-inline void put_word(uint16_t* dst, int32_t i, uint64_t v, const uint32_t* map)
+[[gnu::always_inline]] inline void put_word(uint16_t* dst, int32_t i, const uint8_t* src, const uint32_t* map)
 {
-    auto p = [&](int k) -> uint64_t { return pixel(map, byte_of(v, k)); };
+    auto p = [&](int k) -> uint64_t { return pixel(map, src[i + k]); };
     if constexpr (dir > 0) {
         store4(dst + i, p(0), p(1), p(2), p(3));
         store4(dst + i + 4, p(4), p(5), p(6), p(7));
@@ -139,63 +132,43 @@ inline void put_word(uint16_t* dst, int32_t i, uint64_t v, const uint32_t* map)
     }
 }
 
-// Draws the bytes of v (source bytes i..i+7) whose marker bit is set in drawn, leaving the others.
+// Draws the non-zero bytes of v, source bytes i..i+7; a zero leaves its screen pixel untouched.
 template <int dir>
-inline void put_marked(uint16_t* dst, int32_t i, uint64_t v, uint64_t drawn, const uint32_t* map)
+[[gnu::always_inline]] inline void put_nonzero(uint16_t* dst, int32_t i, uint64_t v, const uint32_t* map)
 {
-    for (; drawn; drawn &= drawn - 1) {
-        int k = byte_at_marker(std::countr_zero(drawn));
-        dst[dir * (i + k)] = pixel(map, byte_of(v, k));
-    }
+#pragma GCC unroll 8
+    for (int k = 0; k < 8; k++)
+        if (uint8_t b = byte_of(v, k))
+            dst[dir * (i + k)] = pixel(map, b);
 }
 
-// Markers of the last w % 8 bytes of the row's last word (source bytes w-8..w-1): those the whole
-// words before it have not drawn.
-inline uint64_t tail_markers(int32_t w)
-{
-    int shift = 8 * (8 - w % 8);
-    return std::endian::native == std::endian::little ? ALL_MARKERS << shift : ALL_MARKERS >> shift;
-}
-
-// One row of w source bytes, every byte drawn (transparent false) or every non-zero byte drawn
-// (transparent true), index 0 then leaving the screen pixel untouched.
+// One row of w source bytes: every byte drawn (opaque), or every non-zero byte drawn and index 0
+// leaving the screen pixel untouched (transparent).
 //
 // The row is taken a word of eight source bytes at a time. Opaque, every word is drawn whole.
 // Transparent, a word of only zeros (inside a transparent run) costs one test and a pointer step; a
-// word without zeros (inside a solid run) is drawn whole; only a word where a run changes is drawn
-// byte by byte, visiting just its non-zero bytes. The last w % 8 bytes are drawn from the row's last
-// eight bytes, masked to the ones not yet drawn, so no row pays a byte-at-a-time tail; only rows
-// shorter than a word are drawn a byte at a time.
+// word without zeros (inside a solid run) is drawn whole; only a word where a run changes is tested
+// byte by byte. The last w % 8 bytes go one by one; their count is the same on every row of a draw,
+// so that loop costs no mispredicted branches.
 template <bool transparent, int dir>
-inline void row_draw(const uint8_t* src, uint16_t* dst, int32_t w, const uint32_t* map)
+[[gnu::always_inline]] inline void row_draw(const uint8_t* src, uint16_t* dst, int32_t w, const uint32_t* map)
 {
-    if (w < 8) {
-        for (int32_t i = 0; i < w; i++)
-            if (!transparent || src[i])
-                dst[dir * i] = pixel(map, src[i]);
-        return;
-    }
     int32_t i = 0;
     for (; i + 8 <= w; i += 8) {
-        uint64_t v = load8(src + i);
         if constexpr (transparent) {
+            uint64_t v = load8(src + i);
             if (v == 0)
-                continue;
-            uint64_t drawn = nonzero_bytes(v);
-            if (drawn != ALL_MARKERS) {
-                put_marked<dir>(dst, i, v, drawn, map);
+                continue;  // a transparent stretch: nothing but the step
+            if (has_zero_byte(v)) {
+                put_nonzero<dir>(dst, i, v, map);
                 continue;
             }
         }
-        put_word<dir>(dst, i, v, map);
+        put_word<dir>(dst, i, src, map);
     }
-    if (i < w) {
-        uint64_t v = load8(src + w - 8);
-        uint64_t drawn = tail_markers(w);
-        if constexpr (transparent)
-            drawn &= nonzero_bytes(v);
-        put_marked<dir>(dst, w - 8, v, drawn, map);
-    }
+    for (; i < w; i++)
+        if (!transparent || src[i])
+            dst[dir * i] = pixel(map, src[i]);
 }
 
 // Clips, then hands every drawn row to the row walker of the requested kind and direction.
