@@ -40,9 +40,12 @@ void text_draw(int32_t x, int32_t y, const BitmapFont* font, const ColourMap* co
     int32_t pen = x;
     for (const char* p = text; *p; p++) {
         uint8_t glyph = font->glyph_map[static_cast<uint8_t>(*p)];
-        const SpriteFrame* frame = table_get<SpriteFrame>(font->pack.frames, glyph);
         // A code without a glyph is dropped and takes no room.
-        if (glyph == NO_GLYPH || !frame)
+        if (glyph == NO_GLYPH)
+            continue;
+        // Null only for a font that was never loaded, whose map is all zero and whose pack is empty.
+        const SpriteFrame* frame = table_get<SpriteFrame>(font->pack.frames, glyph);
+        if (!frame)
             continue;
         draw_sprite(pen, y, frame, colour_map, dest, DRAW_TRANSPARENT);
         pen += frame->width - frame->hot_x;
