@@ -184,40 +184,44 @@ void measure_interleaved(Case* c)
 {
     using clock = std::chrono::steady_clock;
     const int64_t draws = std::max<int64_t>(1, 400000 / std::max<int64_t>(c->pixels, 1));
-    int peers[3] = {KUVARO, c->peers[0], c->peers[1]};
-    if (SDL_MUSTLOCK(screen))
-        SDL_LockSurface(screen);
+    const int peers[3] = {KUVARO, c->peers[0], c->peers[1]};
     for (int round = 0; round < INTERLEAVED_ROUNDS; round++)
         for (int peer : peers) {
             if (peer < 0)
                 continue;
-            if (peer != KUVARO && SDL_MUSTLOCK(screen))
-                SDL_UnlockSurface(screen);
+            // draw_sprite writes the pixels itself and needs the lock; SDL_BlitSurface takes its own.
+            bool lock = peer == KUVARO && SDL_MUSTLOCK(screen);
+            if (lock)
+                SDL_LockSurface(screen);
             auto start = clock::now();
             for (int64_t n = 0; n < draws; n++) {
                 draw_once(*c, peer);
                 benchmark::ClobberMemory();
             }
             double seconds = std::chrono::duration<double>(clock::now() - start).count();
-            if (peer != KUVARO && SDL_MUSTLOCK(screen))
-                SDL_LockSurface(screen);
+            if (lock)
+                SDL_UnlockSurface(screen);
             if (seconds > 0)
                 c->rate[peer] = std::max(c->rate[peer], static_cast<double>(draws * c->pixels) / seconds * 1e-6);
         }
-    if (SDL_MUSTLOCK(screen))
-        SDL_UnlockSurface(screen);
 }
 
 // Whether SDL's peer puts the same pixels on the screen as draw_sprite (unmirrored cases only).
 bool same_picture(const Case& c, int peer)
 {
-    std::vector<uint16_t> ours(static_cast<size_t>(screen->pitch / 2) * screen->h);
-    SDL_FillRect(screen, nullptr, 0x1234);
+    const size_t bytes = static_cast<size_t>(screen->pitch) * screen->h;
+    std::vector<uint8_t> ours(bytes);
+    SDL_LockSurface(screen);
+    std::memset(screen->pixels, 0x5A, bytes);
     draw_once(c, KUVARO);
-    std::memcpy(ours.data(), screen->pixels, ours.size() * 2);
-    SDL_FillRect(screen, nullptr, 0x1234);
+    std::memcpy(ours.data(), screen->pixels, bytes);
+    std::memset(screen->pixels, 0x5A, bytes);
+    SDL_UnlockSurface(screen);
     draw_once(c, peer);
-    return std::memcmp(ours.data(), screen->pixels, ours.size() * 2) == 0;
+    SDL_LockSurface(screen);
+    bool same = std::memcmp(ours.data(), screen->pixels, bytes) == 0;
+    SDL_UnlockSurface(screen);
+    return same;
 }
 
 int64_t visible_pixels(const Case& c)

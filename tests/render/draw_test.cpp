@@ -196,7 +196,7 @@ TestFrame column_frame(int32_t w, int32_t h)
     return t;
 }
 
-TEST(DrawSprite, LeftEdgeCutsTheRightSourceColumns)
+TEST(DrawSprite, LeftEdgeCutsTheFirstColumnsOrTheLastWhenMirrored)
 {
     set_geometry(GAME);
     const ColourMap map = test_map();
