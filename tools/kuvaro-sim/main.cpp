@@ -76,7 +76,7 @@ static void add_shot(const char* spec)
         refuse("%s cannot be created: %s.", equals + 1, std::strerror(errno));
     std::fclose(probe);
     std::remove(equals + 1);
-    sim_run.shots.push_back({static_cast<int>(n), equals + 1, false});
+    run_state.shots.push_back({static_cast<int>(n), equals + 1, false});
 }
 
 static void at_exit()
@@ -116,10 +116,10 @@ int main(int argc, char* argv[])
             run_take_script(events);
         } else if (option == "--trace") {
             const char* path = take();
-            if (sim_run.trace)
-                std::fclose(sim_run.trace);
-            sim_run.trace = std::fopen(path, "w");
-            if (!sim_run.trace)
+            if (run_state.trace)
+                std::fclose(run_state.trace);
+            run_state.trace = std::fopen(path, "w");
+            if (!run_state.trace)
                 refuse("%s cannot be created: %s.", path, std::strerror(errno));
         } else if (option == "--shot") {
             add_shot(take());

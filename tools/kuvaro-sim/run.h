@@ -13,7 +13,7 @@ struct Shot {
     bool taken;
 };
 
-struct SimRun {
+struct RunState {
     std::vector<ScriptEvent> ms_events;     // by time, equal times in script order
     std::vector<ScriptEvent> frame_events;  // by frame, equal frames in script order
     size_t next_ms;
@@ -24,7 +24,7 @@ struct SimRun {
     int rounds_seen;                        // round_watch.rounds_ended already reported
 };
 // One per process; filled by main before SDL_main runs.
-extern SimRun sim_run;
+extern RunState run_state;
 
 // Splits a parsed script into the two queues, each in delivery order.
 void run_take_script(const std::vector<ScriptEvent>& events);

@@ -7,17 +7,17 @@
 #include "run.h"
 #include "sim.h"
 
-SimRun sim_run;
+RunState run_state;
 
 void run_take_script(const std::vector<ScriptEvent>& events)
 {
     for (const ScriptEvent& event : events)
-        (event.by_frame ? sim_run.frame_events : sim_run.ms_events).push_back(event);
+        (event.by_frame ? run_state.frame_events : run_state.ms_events).push_back(event);
     auto by_time = [](const ScriptEvent& a, const ScriptEvent& b) { return a.at < b.at; };
-    std::stable_sort(sim_run.ms_events.begin(), sim_run.ms_events.end(), by_time);
-    std::stable_sort(sim_run.frame_events.begin(), sim_run.frame_events.end(), by_time);
-    sim_run.next_ms = 0;
-    sim_run.next_frame = 0;
+    std::stable_sort(run_state.ms_events.begin(), run_state.ms_events.end(), by_time);
+    std::stable_sort(run_state.frame_events.begin(), run_state.frame_events.end(), by_time);
+    run_state.next_ms = 0;
+    run_state.next_frame = 0;
 }
 
 // Due events go into SDL's queue a few at a time as they fall due, so a script of any length
@@ -25,19 +25,19 @@ void run_take_script(const std::vector<ScriptEvent>& events)
 static void feed_events()
 {
     const uint32_t now = sim_now();
-    while (sim_run.next_ms < sim_run.ms_events.size() && sim_run.ms_events[sim_run.next_ms].at <= now) {
-        const ScriptEvent& event = sim_run.ms_events[sim_run.next_ms];
+    while (run_state.next_ms < run_state.ms_events.size() && run_state.ms_events[run_state.next_ms].at <= now) {
+        const ScriptEvent& event = run_state.ms_events[run_state.next_ms];
         if (!sim_queue_key(event.at, event.down, event.sym))
             return;
-        sim_run.next_ms++;
+        run_state.next_ms++;
     }
     const uint32_t frame = round_watch.round_frame > 0 ? static_cast<uint32_t>(round_watch.round_frame) : 0;
-    while (sim_run.next_frame < sim_run.frame_events.size() &&
-           sim_run.frame_events[sim_run.next_frame].at <= frame) {
-        const ScriptEvent& event = sim_run.frame_events[sim_run.next_frame];
+    while (run_state.next_frame < run_state.frame_events.size() &&
+           run_state.frame_events[run_state.next_frame].at <= frame) {
+        const ScriptEvent& event = run_state.frame_events[run_state.next_frame];
         if (!sim_queue_key(now, event.down, event.sym))
             return;
-        sim_run.next_frame++;
+        run_state.next_frame++;
     }
 }
 
@@ -52,7 +52,7 @@ void sim_hook_present()
     run_trace_round_ends();
     run_trace_frame();
     const int present = sim_status()->present_count;
-    for (Shot& shot : sim_run.shots) {
+    for (Shot& shot : run_state.shots) {
         if (shot.present != present)
             continue;
         shot.taken = true;
@@ -65,12 +65,12 @@ void sim_hook_present()
 void run_finish()
 {
     run_trace_round_ends();
-    if (sim_run.trace) {
-        std::fclose(sim_run.trace);
-        sim_run.trace = nullptr;
+    if (run_state.trace) {
+        std::fclose(run_state.trace);
+        run_state.trace = nullptr;
     }
     sim_finish();
-    for (const Shot& shot : sim_run.shots)
+    for (const Shot& shot : run_state.shots)
         if (!shot.taken)
             std::fprintf(stderr, "kuvaro-sim: the run ended after %d presents; present %d was never shown, "
                                  "so %s was not written.\n",

@@ -16,30 +16,30 @@ static void write_fighter(FILE* out, const char* label, const Fighter& f)
 
 void run_trace_round_ends()
 {
-    if (!sim_run.trace) {
-        sim_run.rounds_seen = round_watch.rounds_ended;
+    if (!run_state.trace) {
+        run_state.rounds_seen = round_watch.rounds_ended;
         return;
     }
-    while (sim_run.rounds_seen < round_watch.rounds_ended) {
-        sim_run.rounds_seen++;
-        std::fprintf(sim_run.trace, "{\"round_end\": %d, \"frame\": %d}\n", round_watch.last_result,
-                     sim_run.traced_frames);
+    while (run_state.rounds_seen < round_watch.rounds_ended) {
+        run_state.rounds_seen++;
+        std::fprintf(run_state.trace, "{\"round_end\": %d, \"frame\": %d}\n", round_watch.last_result,
+                     run_state.traced_frames);
     }
 }
 
 void run_trace_frame()
 {
-    if (!sim_run.trace)
+    if (!run_state.trace)
         return;
     const char* kind = round_watch.mode == WATCH_ROUND ? "round"
                        : round_watch.mode == WATCH_SHOW ? "show"
                                                         : nullptr;
     if (!kind)
         return;
-    sim_run.traced_frames++;
-    FILE* out = sim_run.trace;
+    run_state.traced_frames++;
+    FILE* out = run_state.trace;
     std::fprintf(out, "{\"frame\": %d, \"kind\": \"%s\", \"ms\": %u, \"round_timer\": %d, \"pause\": %d, ",
-                 sim_run.traced_frames, kind, sim_now(), round_timer, round_watch.pause);
+                 run_state.traced_frames, kind, sim_now(), round_timer, round_watch.pause);
     write_fighter(out, "f1", fighter1);
     std::fputs(", ", out);
     write_fighter(out, "f2", fighter2);
