@@ -24,7 +24,9 @@
 uint32_t sim_now();                 // the clock, without moving it
 void sim_advance(uint32_t ms);      // moves it on, mixing audio and checking the deadline as it goes
 // When the clock passes ms (becomes greater), the process ends with exit status 3 after a line
-// on stderr; atexit handlers run as usual. 0 turns the deadline off (the default).
+// on stderr, through quick_exit: sim_finish and the at_quick_exit handlers run, static destructors
+// do not (the game is stopped mid-play, its sound threads still running). 0 turns the deadline
+// off (the default).
 void sim_set_deadline(uint32_t ms);
 
 // ---- Keyboard ----------------------------------------------------------------------------------

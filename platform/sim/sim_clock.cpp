@@ -19,7 +19,11 @@ void sim_advance(uint32_t ms)
     if (deadline_ms != 0 && clock_ms > deadline_ms) {
         std::fprintf(stderr, "The virtual clock passed the limit of %u ms; the run is stopped.\n",
                      deadline_ms);
-        std::exit(3);
+        // Not exit: the game is stopped mid-play, and the sound library's decoder thread may still
+        // run, which static destructors would not survive. Runners finish their files in
+        // at_quick_exit handlers.
+        sim_finish();
+        std::quick_exit(3);
     }
 }
 

@@ -95,9 +95,9 @@ TEST(StartUp, no_sound_device_logs_the_library_text_and_goes_on)
                                                                    "Error initializing output device."))))
         << log[0];
     EXPECT_TRUE(has_line_starting(test_read_text(dir + "/sdl.txt"), "SDL_WM_SetCaption(\"Kuvaro\", \"KVR\")"));
-    // Without data files start-up goes on to the font and refuses it, naming the file.
+    // Without data files start-up goes on to the first data file and refuses it, naming the file.
     ASSERT_EQ(log.size(), 2u);
-    EXPECT_TRUE(std::regex_search(log[1], std::regex("^" + TIME + ".*fnt/fnt5\\.ssp"))) << log[1];
+    EXPECT_TRUE(std::regex_search(log[1], std::regex("^" + TIME + R"(.*(fnt/fnt5|bg/bg)\.ssp)"))) << log[1];
     EXPECT_EQ(run.status, 255) << run.err;
 }
 

@@ -148,7 +148,9 @@ int main(int argc, char* argv[])
         }
     }
     sim_set_deadline(static_cast<uint32_t>(max_ms));
+    // The game ends the process itself when start-up fails (exit), the time limit with quick_exit.
     std::atexit(at_exit);
+    std::at_quick_exit(at_exit);
 
     char name[] = "kuvaro";
     char* game_argv[] = {name, nullptr};
