@@ -18,6 +18,7 @@ static int16_t buffer[SIM_AUDIO_MAX_BLOCK * 2];
 
 static char capture_path[4096];
 static FILE* capture;
+static char capture_buffer[1 << 16];  // stdio would otherwise allocate its own at the first write
 static uint64_t capture_bytes;
 static int capture_rate;
 
@@ -74,6 +75,7 @@ bool sim_set_audio_capture(const char* path)
         capture_path[0] = '\0';
         return false;
     }
+    std::setvbuf(capture, capture_buffer, _IOFBF, sizeof capture_buffer);
     capture_bytes = 0;
     capture_rate = open ? rate : 44100;
     write_wav_header(capture, capture_rate, 0);

@@ -18,6 +18,7 @@ static bool init_fails;
 static char video_failure[512];
 static bool video_fails;
 static FILE* call_log;
+static char call_log_buffer[4096];  // stdio would otherwise allocate its own at the first line
 
 SimStatus* sim_status_mut()
 {
@@ -60,6 +61,8 @@ bool sim_set_call_log(const char* path)
     if (call_log)
         std::fclose(call_log);
     call_log = path ? std::fopen(path, "w") : nullptr;
+    if (call_log)
+        std::setvbuf(call_log, call_log_buffer, _IOFBF, sizeof call_log_buffer);
     return !path || call_log;
 }
 

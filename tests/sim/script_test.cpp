@@ -101,3 +101,37 @@ TEST(Script, a_missing_file_is_named)
 }
 
 }  // namespace
+
+namespace {
+
+// Pieces of good and bad lines thrown together at random: the reader must answer every one with
+// events or a sentence, never crash or read past the buffer (run it under the sanitizers).
+TEST(Script, random_text_is_answered_without_harm)
+{
+    const char* const pieces[] = {"ms=", "frame=", "0", "1", "4294967295", "99999999999", "-", " ", "\t", "\n",
+                                  "\r\n", "#", "down", "up", "q", "right shift", "[7]", "escape", "=", "\0",
+                                  "\xff", "world 5", "ms=1 down q\n"};
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int round = 0; round < 3000; round++) {
+        std::string text;
+        const uint32_t count = next() % 40;
+        for (uint32_t i = 0; i < count; i++) {
+            const char* piece = pieces[next() % (sizeof pieces / sizeof pieces[0])];
+            text += *piece ? std::string(piece) : std::string(1, '\0');
+        }
+        // An exact-size heap copy, so reading one byte past the end is caught.
+        std::vector<char> bytes(text.begin(), text.end());
+        std::vector<ScriptEvent> events;
+        LoadError error{};
+        error.text[0] = '\0';
+        if (script_parse("r.txt", bytes.data(), bytes.size(), &events, &error))
+            continue;
+        EXPECT_EQ(std::string(error.text).rfind("r.txt", 0), 0u) << error.text;
+    }
+}
+
+}  // namespace
