@@ -73,7 +73,7 @@ TEST(KuvaroSim, exit_at_the_first_menu_with_screenshots)
     test_write_text(dir + "/keys.txt", "ms=100 down space\nms=120 up space\nms=300 down 4\n");
     const auto run = child_run(SIM, {"--script", "keys.txt", "--shot", "1=title.png", "--shot=2=menu.png",
                                      "--shot", "3=never.png", "--trace", "trace.json", "--sdl-log", "sdl.txt",
-                                     "--max-ms", "60000"},
+                                     "--audio-out", "sound.wav", "--max-ms", "60000"},
                                dir);
     EXPECT_EQ(run.status, 0) << run.err << test_read_text(dir + "/crashlog.txt");
     for (const char* png : {"/title.png", "/menu.png"}) {
@@ -86,7 +86,15 @@ TEST(KuvaroSim, exit_at_the_first_menu_with_screenshots)
     EXPECT_EQ(test_read_text(dir + "/trace.json"), "") << "no round was played";
     EXPECT_FALSE(fs::exists(dir + "/crashlog.txt"));
     const std::string sdl = test_read_text(dir + "/sdl.txt");
+    ASSERT_GE(sdl.size(), 11u);
     EXPECT_EQ(sdl.substr(sdl.size() - 11), "SDL_Quit()\n");
+    // The menu music played for a while: a complete WAV file of whole stereo frames.
+    const std::vector<uint8_t> wav = test_read_file(dir + "/sound.wav");
+    ASSERT_GT(wav.size(), 44u);
+    const uint32_t data = wav[40] | wav[41] << 8 | wav[42] << 16 | uint32_t{wav[43]} << 24;
+    EXPECT_EQ(data, wav.size() - 44);
+    EXPECT_GT(data, 0u);
+    EXPECT_EQ(data % 4, 0u);
 }
 
 TEST(KuvaroSim, a_title_nobody_answers_stops_at_the_time_limit)
