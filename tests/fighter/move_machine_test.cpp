@@ -192,6 +192,33 @@ TEST(PlayingForwards, StepWithoutSoundPlaysNothing)
     EXPECT_EQ(fsound_debug_last_request(1), nullptr);
 }
 
+// Data the loader lets through but the fallback rule cannot serve: the fighter must still end on a
+// real step of a real move.
+TEST(PlayingForwards, FallbackThatCannotBeServedStillLandsOnAStep)
+{
+    struct Case {
+        const char* name;
+        uint16_t move_id;
+        uint8_t last_stance;
+        int32_t expected_move;
+    };
+    const Case cases[] = {
+        {"idle_move_ending_standing_starts_over", MOVE_STANCE, 0, MOVE_STANCE},
+        {"crouch_ending_crouched_starts_over", MOVE_CROUCH, 1, MOVE_CROUCH},
+        {"unknown_stance_ends_standing", 50, 2, MOVE_STANCE},
+    };
+    for (const Case& c : cases) {
+        TestFighter t({{c.move_id, {{.duration = 1, .dx = 1}, {.duration = 1, .stance = c.last_stance, .dx = 1}}}});
+        fighter_set_move(t.get(), MOVE_START);
+        fighter_set_move(t.get(), c.move_id);
+        fighter_tick(t.get());
+        fighter_tick(t.get());
+        EXPECT_EQ(t->move_id, c.expected_move) << c.name;
+        EXPECT_EQ(t->step_index, 0) << c.name;
+        EXPECT_EQ(t->step, t.step_of(static_cast<uint16_t>(c.expected_move), 0)) << c.name;
+    }
+}
+
 TEST(Displacement, MirroredByFacingAndClampedToThePlayArea)
 {
     struct Case {
