@@ -57,24 +57,19 @@ struct Placed {
     const MoveStep* step;
 };
 
-// The hit rule: an attack box over a body box, both mirrored about the anchor when facing left,
-// edges included.
+// Asks the game's own hit test, with both fighters placed as given.
 bool lands(const Placed& a, const Placed& d)
 {
-    if (!a.step->attack_boxes || !d.step->body_boxes)
-        return false;
-    for (int i = 0; i < a.step->attack_boxes->count; i++) {
-        HitBox ab = *table_get<HitBox>(a.step->attack_boxes, i);
-        int al = a.facing ? -ab.x2 : ab.x1, ar = a.facing ? -ab.x1 : ab.x2;
-        for (int j = 0; j < d.step->body_boxes->count; j++) {
-            HitBox bb = *table_get<HitBox>(d.step->body_boxes, j);
-            int bl = d.facing ? -bb.x2 : bb.x1, br = d.facing ? -bb.x1 : bb.x2;
-            if (a.x + al <= d.x + br && a.y + ab.y1 <= d.y + bb.y2 && a.x + ar >= d.x + bl &&
-                a.y + ab.y2 >= d.y + bb.y1)
-                return true;
-        }
-    }
-    return false;
+    static Fighter attacker, defender;
+    attacker.x = a.x;
+    attacker.y = a.y;
+    attacker.facing = static_cast<uint8_t>(a.facing);
+    attacker.step = const_cast<MoveStep*>(a.step);
+    defender.x = d.x;
+    defender.y = d.y;
+    defender.facing = static_cast<uint8_t>(d.facing);
+    defender.step = const_cast<MoveStep*>(d.step);
+    return fighter_attack_lands(&attacker, &defender);
 }
 
 // Where the attacker stands when its step strikes: the steps' rise and fall added up.
