@@ -40,8 +40,8 @@ protected:
     void expect_poses(const FrameRun& show, long f1_move, long f2_move, const std::string& what)
     {
         for (const TraceLine& line : show.frames) {
-            ASSERT_EQ(fighter_value(line, 1, "move"), f1_move) << what;
-            ASSERT_EQ(fighter_value(line, 2, "move"), f2_move) << what;
+            ASSERT_EQ(fighter_value(line, 1, "move_id"), f1_move) << what;
+            ASSERT_EQ(fighter_value(line, 2, "move_id"), f2_move) << what;
         }
     }
 
@@ -114,6 +114,16 @@ TEST_F(MatchScenario, two_player_match_plays_four_rounds_with_jingles_then_the_m
         expect_colour(image, F2_X, BODY_Y, FIGHTER2_BODY, name + " fighter 2 body");
     }
 
+    // Each round waits for its jingle (0.25 s) to play through, and no longer than that by much:
+    // the menu key comes at 10 ms, each show ends just before the next jingle starts.
+    long jingle_start = 10;
+    for (int i = 0; i < 8; i += 2) {
+        const long first_frame_ms = runs[i].frames.front().num("ms");
+        EXPECT_GE(first_frame_ms, jingle_start + 250) << "round " << i / 2 + 1;
+        EXPECT_LE(first_frame_ms, jingle_start + 250 + 60) << "round " << i / 2 + 1;
+        jingle_start = runs[i + 1].frames.back().num("ms");
+    }
+
     const std::vector<std::string> expected_opens = {"menu", "start", "start", "start", "start", "menu"};
     EXPECT_EQ(stream_opens(run.sound_log), expected_opens) << run.sound_log.substr(0, 2000);
     EXPECT_EQ(run.crash_log, "");
@@ -149,7 +159,7 @@ TEST_F(MatchScenario, one_player_match_goes_on_by_knock_out_and_ends_on_equal_po
                                       {32, 3 * KO_ROUND + 1800}};
     for (int i = 0; i < 4; i++) {
         EXPECT_EQ(run.round_ends[i].num("round_end"), expected_ends[i][0]) << "round " << i + 1;
-        EXPECT_EQ(run.round_ends[i].num("frame"), expected_ends[i][1]) << "round " << i + 1;
+        EXPECT_EQ(run.round_ends[i].num("round_frame"), expected_ends[i][1]) << "round " << i + 1;
     }
     const std::vector<FrameRun> runs = frame_runs(run);
     ASSERT_EQ(frame_runs_text(runs),

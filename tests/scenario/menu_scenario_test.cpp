@@ -52,7 +52,7 @@ TEST_P(MenuKeysScenario, start_the_expected_match)
     ASSERT_EQ(run.round_ends.size(), 1u) << "no match was started\n" << run.output;
     bool fighter2_walked = false;
     for (const TraceLine& line : frames_of_kind(run, "round"))
-        fighter2_walked = fighter2_walked || fighter_value(line, 2, "move") == 1;
+        fighter2_walked = fighter2_walked || fighter_value(line, 2, "move_id") == 1;
     EXPECT_EQ(fighter2_walked ? 2 : 1, c.players);
 
     Image title = png_read(dir + "/title.png");

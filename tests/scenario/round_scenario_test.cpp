@@ -49,7 +49,7 @@ TEST_F(RoundScenario, escape_during_a_pause_ends_the_round_at_the_end_of_its_fra
     SimRun run = run_two_player({"frame=10 down 1", "frame=11 up 1", "frame=30 down escape"});
     ASSERT_EQ(run.round_ends.size(), 1u) << run.output;
     EXPECT_EQ(run.round_ends[0].num("round_end"), 16);
-    EXPECT_EQ(run.round_ends[0].num("frame"), 30);
+    EXPECT_EQ(run.round_ends[0].num("round_frame"), 30);
     const TraceLine* last = round_frame(run, 30);
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->num("pause"), 100);
@@ -74,7 +74,7 @@ TEST_P(ClockEndingScenario, ends_the_first_round)
                                  "frame=1805 down escape"});
     ASSERT_GE(run.round_ends.size(), 1u) << run.output;
     EXPECT_EQ(run.round_ends[0].num("round_end"), c.expected_result);
-    EXPECT_EQ(run.round_ends[0].num("frame"), c.escape_frame);
+    EXPECT_EQ(run.round_ends[0].num("round_frame"), c.escape_frame);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -91,7 +91,7 @@ TEST_F(RoundScenario, clock_shows_30_until_the_60th_frame_and_00_in_the_last)
                                  {present_of_round_frame(1800), "f1800.png"}});
     ASSERT_GE(run.round_ends.size(), 1u) << run.output;
     EXPECT_EQ(run.round_ends[0].num("round_end"), 32);
-    EXPECT_EQ(run.round_ends[0].num("frame"), 1800);
+    EXPECT_EQ(run.round_ends[0].num("round_frame"), 1800);
     const struct {
         const char* shot;
         const char* clock;
@@ -113,7 +113,7 @@ TEST_F(RoundScenario, clock_stands_still_for_the_119_frames_inside_a_pause)
     SimRun run = run_two_player({"frame=100 down 1", "frame=101 up 1", "frame=1921 down escape"});
     ASSERT_GE(run.round_ends.size(), 1u) << run.output;
     EXPECT_EQ(run.round_ends[0].num("round_end"), 32);
-    EXPECT_EQ(run.round_ends[0].num("frame"), 1800 + 119);
+    EXPECT_EQ(run.round_ends[0].num("round_frame"), 1800 + 119);
 
     const TraceLine* first_in_pause = round_frame(run, 101);
     const TraceLine* last_in_pause = round_frame(run, 219);
@@ -131,6 +131,50 @@ TEST_F(RoundScenario, clock_stands_still_for_the_119_frames_inside_a_pause)
     EXPECT_EQ(fighter_value(*pause_end, 2, "points"), 4);
 }
 
+struct KnockOutEnding {
+    const char* name;
+    std::vector<std::string> extra_script;
+    long expected_result;
+    size_t expected_frame_runs;  // rounds and shows in the trace
+};
+
+class KnockOutScenario : public RoundScenario, public testing::WithParamInterface<KnockOutEnding> {};
+
+// One-player: two frames of a full hit (frames 5 and 6) take all of fighter 2's points; the pause,
+// started afresh in frame 6, ends in frame 126, and only then is the knock-out found.
+TEST_P(KnockOutScenario, at_the_end_of_the_pause)
+{
+    const KnockOutEnding& c = GetParam();
+    ScenarioData data;
+    data.extra_moves.push_back(attack_move(2, 10));
+    ASSERT_TRUE(scenario_write_data(dir, data));
+    SimOptions options;
+    options.script = script_start_match(1);
+    options.script.push_back("frame=5 down 1");
+    options.script.push_back("frame=6 up 1");
+    options.script.insert(options.script.end(), c.extra_script.begin(), c.extra_script.end());
+    options.max_ms = 60000;
+    SimRun run = sim_run(dir, options);
+    ASSERT_GE(run.round_ends.size(), 1u) << run.output;
+    EXPECT_EQ(run.round_ends[0].num("round_end"), c.expected_result);
+    EXPECT_EQ(run.round_ends[0].num("round_frame"), 126);
+    EXPECT_EQ(frame_runs(run).size(), c.expected_frame_runs) << frame_runs_text(frame_runs(run));
+    for (long frame = 7; frame < 126; frame++) {
+        const TraceLine* line = round_frame(run, frame);
+        ASSERT_NE(line, nullptr);
+        ASSERT_EQ(fighter_value(*line, 2, "points"), 0) << "frame " << frame;
+        ASSERT_GT(line->num("pause"), 0) << "frame " << frame;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OnePlayer, KnockOutScenario,
+    testing::Values(
+        // The next round (frames 127 on) is stopped by Escape after the 240-frame show.
+        KnockOutEnding{"ends_the_round", {"frame=130 down escape"}, 48, 3},
+        KnockOutEnding{"escape_in_the_same_frame_wins_over_it", {"frame=126 down escape"}, 16, 1}),
+    [](const testing::TestParamInfo<KnockOutEnding>& info) { return std::string(info.param.name); });
+
 struct KeyTiming {
     const char* name;
     long up_frame;
@@ -147,7 +191,7 @@ TEST_P(KeyTimingScenario, walk_key)
     ASSERT_EQ(run.round_ends.size(), 1u) << run.output;
     bool walked = false;
     for (const TraceLine& line : frames_of_kind(run, "round"))
-        walked = walked || fighter_value(line, 1, "move") == 1;
+        walked = walked || fighter_value(line, 1, "move_id") == 1;
     EXPECT_EQ(walked, c.reaches_fighter);
 }
 
@@ -163,10 +207,10 @@ TEST_F(RoundScenario, key_held_across_a_round_start_counts_as_released)
     // at frame 1801 after the show. Only a new key-down brings D back.
     SimRun run = run_two_player({"frame=20 down d", "frame=1850 down d", "frame=1860 down escape"});
     ASSERT_EQ(run.round_ends.size(), 2u) << run.output;
-    EXPECT_EQ(fighter_value(*round_frame(run, 1000), 1, "move"), 1);
+    EXPECT_EQ(fighter_value(*round_frame(run, 1000), 1, "move_id"), 1);
     for (long frame = 1802; frame < 1850; frame++)
-        ASSERT_NE(fighter_value(*round_frame(run, frame), 1, "move"), 1) << "frame " << frame;
-    EXPECT_EQ(fighter_value(*round_frame(run, 1850), 1, "move"), 1);
+        ASSERT_NE(fighter_value(*round_frame(run, frame), 1, "move_id"), 1) << "frame " << frame;
+    EXPECT_EQ(fighter_value(*round_frame(run, 1850), 1, "move_id"), 1);
 }
 
 }  // namespace

@@ -179,7 +179,12 @@ SimRun sim_run(const std::string& dir, const SimOptions& options)
 
     run.output = read_if_there(dir + "/output.txt");
     run.trace = trace_parse(read_if_there(dir + "/trace.jsonl"));
-    for (const TraceLine& line : run.trace) {
+    // The trace counts every drawn frame; the script's frame=N counts round-loop frames only.
+    long round_frames = 0;
+    for (TraceLine& line : run.trace) {
+        if (line.text("kind") == "round")
+            round_frames++;
+        line.fields["round_frame"] = std::to_string(round_frames);
         if (line.has("kind"))
             run.frames.push_back(line);
         else if (line.has("round_end"))
@@ -280,7 +285,7 @@ long fighter_value(const TraceLine& line, int fighter, const std::string& field)
 
 long round_frame_of(const TraceLine& line)
 {
-    return line.num("frame");
+    return line.num("round_frame");
 }
 
 long present_of_round_frame(long frame)

@@ -36,6 +36,7 @@ struct SimRun {
     std::vector<TraceLine> trace;       // every line, frames and round ends in order
     std::vector<TraceLine> frames;      // the drawn frames only (lines with "kind")
     std::vector<TraceLine> round_ends;  // the {"round_end": R, "frame": N} lines
+    // Every line also gets "round_frame": the round-loop frames up to it, counted from 1.
     std::string sound_log;
     std::string crash_log;
     std::string output;                 // what the program printed, for failure messages
@@ -76,7 +77,8 @@ std::string read_icons(const Image& image, std::initializer_list<int> places);
 std::vector<std::string> script_start_match(int players);
 // A fighter's field in a frame line of the trace (fighter 1 or 2).
 long fighter_value(const TraceLine& line, int fighter, const std::string& field);
-// The round-loop frame number of a round frame line.
+// The round-loop frame number of a round frame line (counted from 1 over all rounds, as the script's
+// frame=N is), or for other lines the number of round frames before them.
 long round_frame_of(const TraceLine& line);
 // The present (SDL_UpdateRect) count of a frame of the first round of a run that starts a match
 // from the menu at once (no jingle): the title and the menu are presents 1 and 2.
