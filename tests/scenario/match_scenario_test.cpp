@@ -202,4 +202,37 @@ TEST_F(MatchScenario, one_player_match_goes_on_by_knock_out_and_ends_on_equal_po
     expect_colour(round4, F2_X, BODY_Y, FIGHTER2_BODY, "round 4 fighter 2 body");
 }
 
+TEST_F(MatchScenario, one_player_belts_rise_every_third_round_up_to_red)
+{
+    ScenarioData data;
+    data.extra_moves.push_back(attack_move(2, 10));
+    ASSERT_TRUE(scenario_write_data(dir, data));
+    SimOptions options;
+    options.script = script_start_match(1);
+    // 24 knock-out rounds of 126 frames, then Escape in round 25.
+    constexpr long KO_ROUND = 126, SHOW = 240, ROUNDS = 24;
+    for (long round = 0; round < ROUNDS; round++) {
+        const long first = round * KO_ROUND + 1;
+        options.script.push_back("frame=" + std::to_string(first + 4) + " down 1");
+        options.script.push_back("frame=" + std::to_string(first + 5) + " up 1");
+    }
+    options.script.push_back("frame=" + std::to_string(ROUNDS * KO_ROUND + 3) + " down escape");
+    options.max_ms = 600000;
+    // Frame 50 of round 22, the first round after the belts reached red.
+    options.shots = {{2 + 21 * (KO_ROUND + SHOW) + 50, "round22.png"}};
+    SimRun run = sim_run(dir, options);
+
+    const std::vector<FrameRun> runs = frame_runs(run);
+    ASSERT_EQ(runs.size(), static_cast<size_t>(2 * ROUNDS + 1)) << frame_runs_text(runs);
+    for (long round = 1; round <= ROUNDS + 1; round++) {
+        const TraceLine& first = runs[static_cast<size_t>(2 * (round - 1))].frames.front();
+        const long expected = std::min((round - 1) / 3, 7L);
+        EXPECT_EQ(fighter_value(first, 1, "belt"), expected) << "round " << round;
+        EXPECT_EQ(fighter_value(first, 2, "belt"), expected) << "round " << round;
+    }
+    Image image = shot("round22.png");
+    expect_colour(image, F1_X, BELT_Y, {180, 0, 0}, "round 22 fighter 1 belt");
+    expect_colour(image, F2_X, BELT_Y, {180, 0, 0}, "round 22 fighter 2 belt");
+}
+
 }  // namespace

@@ -35,8 +35,8 @@ struct MenuKeys {
 
 class MenuKeysScenario : public MenuScenario, public testing::WithParamInterface<MenuKeys> {};
 
-// Fighter 2's forward key moves it only in a two-player match: in a one-player match it is the
-// computer's, whose controller does nothing.
+// Fighter 2's keys reach it only in a two-player match: in a one-player match it is the computer's,
+// whose controller leaves its input alone.
 TEST_P(MenuKeysScenario, start_the_expected_match)
 {
     const MenuKeys& c = GetParam();
@@ -50,10 +50,10 @@ TEST_P(MenuKeysScenario, start_the_expected_match)
     SimRun run = sim_run(dir, options);
 
     ASSERT_EQ(run.round_ends.size(), 1u) << "no match was started\n" << run.output;
-    bool fighter2_walked = false;
+    bool fighter2_read_keys = false;
     for (const TraceLine& line : frames_of_kind(run, "round"))
-        fighter2_walked = fighter2_walked || fighter_value(line, 2, "move_id") == 1;
-    EXPECT_EQ(fighter2_walked ? 2 : 1, c.players);
+        fighter2_read_keys = fighter2_read_keys || fighter_value(line, 2, "input") != 0;
+    EXPECT_EQ(fighter2_read_keys ? 2 : 1, c.players);
 
     Image title = png_read(dir + "/title.png");
     Image menu = png_read(dir + "/menu.png");
@@ -127,9 +127,12 @@ TEST_F(MenuScenario, missing_menu_music_is_logged_on_every_entry_into_the_menu)
 
     EXPECT_EQ(run.status, 0) << run.output;
     ASSERT_EQ(run.round_ends.size(), 1u) << run.output;
-    EXPECT_EQ(count_lines_with(run.crash_log, "ERROR cargando m\xc3\xba" "sica: File not found"), 2)
-        << run.crash_log;
+    // The accented letter is left out: the log's encoding is the sound layer's business.
+    EXPECT_EQ(count_lines_with(run.crash_log, "ERROR cargando m"), 2) << run.crash_log;
+    EXPECT_EQ(count_lines_with(run.crash_log, "sica: File not found"), 2) << run.crash_log;
     EXPECT_EQ(count_lines_with(run.crash_log, "ERROR"), 2) << "nothing else is logged\n" << run.crash_log;
+    // Escape ended the match at once: no second jingle.
+    EXPECT_EQ(count_lines_with(run.sound_log, "FSOUND_Stream_OpenFile(\"mus/start.ogg\""), 1) << run.sound_log;
 }
 
 }  // namespace

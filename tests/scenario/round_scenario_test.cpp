@@ -18,10 +18,11 @@ protected:
 
     // A two-player match without sound, with a one-frame attack on the attack key (main-row 1).
     SimRun run_two_player(const std::vector<std::string>& round_script,
-                          std::vector<std::pair<long, std::string>> shots = {})
+                          std::vector<std::pair<long, std::string>> shots = {},
+                          MoveSource attack = attack_move(1, 10))
     {
         ScenarioData data;
-        data.extra_moves.push_back(attack_move(1, 10));
+        data.extra_moves.push_back(attack);
         EXPECT_TRUE(scenario_write_data(dir, data));
         SimOptions options;
         options.script = script_start_match(2);
@@ -129,6 +130,62 @@ TEST_F(RoundScenario, clock_stands_still_for_the_119_frames_inside_a_pause)
     // Two-player: both back at 4 points when the pause ends.
     EXPECT_EQ(fighter_value(*last_in_pause, 2, "points"), 2);
     EXPECT_EQ(fighter_value(*pause_end, 2, "points"), 4);
+}
+
+TEST_F(RoundScenario, hud_shows_scores_and_points_taken_from_the_frame_after_each_hit)
+{
+    // Both attack in frame 10 with a half hit lasting 4 frames: each hit scores 5 and takes 1 point,
+    // in frames 10 to 13, and each shows on the HUD one frame later.
+    std::vector<std::pair<long, std::string>> shots;
+    for (long frame = 10; frame <= 14; frame++)
+        shots.push_back({present_of_round_frame(frame), "f" + std::to_string(frame) + ".png"});
+    SimRun run = run_two_player({"frame=10 down 1", "frame=10 down right shift", "frame=11 up 1",
+                                 "frame=11 up right shift", "frame=20 down escape"},
+                                shots, attack_move(4, 10, 0));
+    ASSERT_EQ(run.round_ends.size(), 1u) << run.output;
+    const struct {
+        long frame;
+        const char* score;
+        const char* left_icons;   // places 15 and 35: what fighter 1 took from fighter 2
+        const char* right_icons;  // places 220 and 240: what fighter 2 took from fighter 1
+    } cases[] = {
+        {10, "0", "..", ".."},  {11, "5", ".1", "1."},  {12, "10", ".2", "2."},
+        {13, "15", "12", "21"}, {14, "20", "22", "22"},
+    };
+    for (const auto& c : cases) {
+        Image image = png_read(dir + "/f" + std::to_string(c.frame) + ".png");
+        ASSERT_GT(image.width, 0) << "frame " << c.frame;
+        const int digits = static_cast<int>(std::string(c.score).size());
+        // "%5d" pads with spaces, which the scenario font has no glyph for: the digits start at x.
+        EXPECT_EQ(read_digits(image, 10, 15, digits), c.score) << "frame " << c.frame;
+        EXPECT_EQ(read_digits(image, 210, 15, digits), c.score) << "frame " << c.frame;
+        EXPECT_EQ(read_icons(image, {15, 35}), c.left_icons) << "frame " << c.frame;
+        EXPECT_EQ(read_icons(image, {220, 240}), c.right_icons) << "frame " << c.frame;
+    }
+}
+
+TEST_F(RoundScenario, one_player_points_stay_taken_after_a_pause)
+{
+    ScenarioData data;
+    data.extra_moves.push_back(attack_move(1, 10));
+    ASSERT_TRUE(scenario_write_data(dir, data));
+    SimOptions options;
+    options.script = script_start_match(1);
+    // Fighter 1 walks away during the pause; its end puts both back at their marks.
+    options.script.insert(options.script.end(), {"frame=5 down 1", "frame=6 up 1", "frame=20 down d",
+                                                 "frame=80 up d", "frame=140 down escape"});
+    options.max_ms = 60000;
+    SimRun run = sim_run(dir, options);
+    ASSERT_EQ(run.round_ends.size(), 1u) << run.output;
+    EXPECT_EQ(run.round_ends[0].num("round_end"), 16);
+    const TraceLine* walked = round_frame(run, 124);
+    const TraceLine* pause_end = round_frame(run, 125);
+    ASSERT_TRUE(walked && pause_end);
+    EXPECT_GT(fighter_value(*walked, 1, "x"), 80);
+    EXPECT_EQ(pause_end->num("pause"), 0);
+    EXPECT_EQ(fighter_value(*pause_end, 2, "points"), 2);
+    EXPECT_EQ(fighter_value(*pause_end, 2, "move_id"), 0) << "back at the mark after move 3's frame";
+    EXPECT_EQ(fighter_value(*pause_end, 1, "x"), 80);
 }
 
 struct KnockOutEnding {

@@ -61,7 +61,13 @@ std::vector<uint8_t> background_pack_file()
         pack.frames.push_back(
             plain_frame(1, static_cast<uint16_t>(i), 256, 192, static_cast<uint8_t>(BG_FIRST_BACKGROUND + i)));
     pack.frames.push_back(plain_frame(2, 0, ICON_ONE_WIDTH, 6, BG_ICON));
-    pack.frames.push_back(plain_frame(2, 1, ICON_TWO_WIDTH, 6, BG_ICON));
+    // The two-point icon has colours of its own that the HUD must not use: both icons are drawn
+    // through the one-point icon's colours.
+    PackFrameSource two = plain_frame(2, 1, ICON_TWO_WIDTH, 6, BG_ICON);
+    two.own_palette = true;
+    two.palette = pack.palette;
+    set_colour(two.palette, BG_ICON, {255, 0, 0});
+    pack.frames.push_back(two);
     return pack_write(pack);
 }
 
@@ -87,7 +93,7 @@ MoveSource one_step_move(uint16_t id, int16_t loop_step, StepSource step)
     return move;
 }
 
-// Every fixed move stands still on the one picture: idle, walking and crouching loop and take input;
+// Every fixed move shows the one picture: idle, walking and crouching loop and take input;
 // the start move lasts one frame; poses loop so they last the whole round-end show; the rest play
 // a few frames and fall back to standing.
 std::vector<MoveSource> fixed_moves()
@@ -97,10 +103,16 @@ std::vector<MoveSource> fixed_moves()
         const auto move_id = static_cast<uint16_t>(id);
         switch (id) {
         case MOVE_STANCE:
-        case MOVE_WALK_FORWARD:
-        case MOVE_WALK_BACK:
             moves.push_back(one_step_move(move_id, 0, still_step(10, 0, STEP_ACCEPTS_INPUT)));
             break;
+        case MOVE_WALK_FORWARD:
+        case MOVE_WALK_BACK: {
+            // A walk moves 2 pixels every 10 frames, so that a reset to the marks shows.
+            StepSource step = still_step(10, 0, STEP_ACCEPTS_INPUT);
+            step.dx = id == MOVE_WALK_FORWARD ? 2 : -2;
+            moves.push_back(one_step_move(move_id, 0, step));
+            break;
+        }
         case MOVE_CROUCH:
             moves.push_back(one_step_move(move_id, 0, still_step(10, 1, STEP_ACCEPTS_INPUT)));
             break;
@@ -158,11 +170,11 @@ bool write_music(const std::string& path, double seconds, std::string* why)
 
 }  // namespace
 
-MoveSource attack_move(int16_t duration, int16_t score_value)
+MoveSource attack_move(int16_t duration, int16_t score_value, int16_t ideal_distance)
 {
     StepSource step = still_step(duration, 0, 0);
     step.attack_boxes.push_back({0, -30, 120, -10});
-    step.ideal_distance = 100;
+    step.ideal_distance = ideal_distance;
     step.score_value = score_value;
     MoveSource move = one_step_move(ATTACK_MOVE_ID, -1, step);
     move.stance = 0;

@@ -39,9 +39,10 @@ constexpr int GLYPH_HEIGHT = 10;
 constexpr uint16_t ATTACK_MOVE_ID = 40;
 
 // A one-step attack lasting `duration` frames whose box reaches 120 pixels forward: from the start
-// marks (100 apart) it lands in full on every frame it lasts, scoring `score_value` and taking
-// 2 points each time. Attack class 0, so the defender plays no reaction.
-MoveSource attack_move(int16_t duration, int16_t score_value);
+// marks (100 apart) it lands on every frame it lasts. With the ideal distance 100 each hit is full
+// (`score_value`, 2 points); with any other far enough off it is half (score_value / 2, 1 point).
+// Attack class 0, so the defender plays no reaction.
+MoveSource attack_move(int16_t duration, int16_t score_value, int16_t ideal_distance = 100);
 
 struct ScenarioData {
     std::vector<MoveSource> extra_moves;
