@@ -202,6 +202,25 @@ TEST_F(MatchScenario, one_player_match_goes_on_by_knock_out_and_ends_on_equal_po
     expect_colour(round4, F2_X, BODY_Y, FIGHTER2_BODY, "round 4 fighter 2 body");
 }
 
+TEST_F(MatchScenario, computer_fighter_2_keeps_the_input_of_an_earlier_two_player_round)
+{
+    ASSERT_TRUE(scenario_write_data(dir, ScenarioData{}));
+    SimOptions options;
+    // Two-player: fighter 2 walks (keypad 4 is forward for it, facing left) until Escape in frame 10.
+    // Then a one-player match from the menu: nobody reads fighter 2's keys, so it walks on.
+    options.script = script_start_match(2);
+    options.script.insert(options.script.end(),
+                          {"frame=5 down [4]", "frame=10 down escape", "ms=1000 down 1", "frame=20 down escape"});
+    options.max_ms = 5000;
+    SimRun run = sim_run(dir, options);
+    const std::vector<FrameRun> runs = frame_runs(run);
+    ASSERT_EQ(frame_runs_text(runs), "round 10, round 10") << run.output;
+    EXPECT_EQ(fighter_value(runs[0].frames.back(), 2, "input"), INPUT_FORWARD);
+    for (const TraceLine& line : runs[1].frames)
+        EXPECT_EQ(fighter_value(line, 2, "input"), INPUT_FORWARD);
+    EXPECT_EQ(fighter_value(runs[1].frames.back(), 2, "move_id"), 1);
+}
+
 TEST_F(MatchScenario, one_player_belts_rise_every_third_round_up_to_red)
 {
     ScenarioData data;
