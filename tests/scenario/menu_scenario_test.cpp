@@ -33,6 +33,12 @@ struct MenuKeys {
     int players;                      // the match they should start
 };
 
+// ctest lists each case by its name.
+void PrintTo(const MenuKeys& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class MenuKeysScenario : public MenuScenario, public testing::WithParamInterface<MenuKeys> {};
 
 // Fighter 2's keys reach it only in a two-player match: in a one-player match it is the computer's,

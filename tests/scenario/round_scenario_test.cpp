@@ -64,6 +64,12 @@ struct ClockEnding {
     long expected_result;
 };
 
+// ctest lists each case by its name.
+void PrintTo(const ClockEnding& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class ClockEndingScenario : public RoundScenario, public testing::WithParamInterface<ClockEnding> {};
 
 TEST_P(ClockEndingScenario, ends_the_first_round)
@@ -195,6 +201,12 @@ struct KnockOutEnding {
     size_t expected_frame_runs;  // rounds and shows in the trace
 };
 
+// ctest lists each case by its name.
+void PrintTo(const KnockOutEnding& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class KnockOutScenario : public RoundScenario, public testing::WithParamInterface<KnockOutEnding> {};
 
 // One-player: two frames of a full hit (frames 5 and 6) take all of fighter 2's points; the pause,
@@ -237,6 +249,12 @@ struct KeyTiming {
     long up_frame;
     bool reaches_fighter;
 };
+
+// ctest lists each case by its name.
+void PrintTo(const KeyTiming& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class KeyTimingScenario : public RoundScenario, public testing::WithParamInterface<KeyTiming> {};
 
