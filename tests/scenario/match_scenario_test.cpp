@@ -91,6 +91,8 @@ TEST_F(MatchScenario, two_player_match_plays_four_rounds_with_jingles_then_the_m
     for (int round = 0; round < 4; round++)
         options.shots.push_back({present_of_round_frame(round * 1860 + 100),
                                  "round" + std::to_string(round + 1) + ".png"});
+    // The menu drawn anew after the match: title, menu, 4 rounds, 3 short shows and the last one.
+    options.shots.push_back({2 + 4 * 1800 + 3 * 60 + 240 + 1, "menu_again.png"});
     SimRun run = sim_run(dir, options);
     EXPECT_EQ(run.status, 0) << run.output;
 
@@ -122,6 +124,12 @@ TEST_F(MatchScenario, two_player_match_plays_four_rounds_with_jingles_then_the_m
         EXPECT_GE(first_frame_ms, jingle_start + 250) << "round " << i / 2 + 1;
         EXPECT_LE(first_frame_ms, jingle_start + 250 + 60) << "round " << i / 2 + 1;
         jingle_start = runs[i + 1].frames.back().num("ms");
+    }
+
+    Image menu = shot("menu_again.png");
+    expect_colour(menu, BG_X, BG_Y, MENU_COLOUR, "the menu after the match");
+    if (menu.width > 0) {
+        EXPECT_EQ(read_digits(menu, 70, 145, 1), "4");
     }
 
     const std::vector<std::string> expected_opens = {"menu", "start", "start", "start", "start", "menu"};
