@@ -41,8 +41,8 @@ static bool box_list_read(DataReader* r, MoveStep* step, int k, int16_t x, int16
     if (count <= 0)
         return true;  // nothing more of the list is stored, and the slot stays null
     if (static_cast<uint64_t>(count) * BOX_BYTES > r->size - r->pos)
-        return load_fail(r->error, "%s: %s at byte %zu declares %d boxes, which need %zu bytes, but the file has %zu left",
-                         r->path, what, list_start, count, count * BOX_BYTES, r->size - r->pos);
+        return load_fail(r->error, "%s: %s at byte %zu declares %d boxes, but the file ends at byte %zu", r->path,
+                         what, list_start, count, r->size);
     RecordTable* boxes = reader_table(r, count, sizeof(HitBox));
     if (!boxes)
         return load_fail(r->error, "%s: no memory for %s at byte %zu", r->path, what, list_start);
@@ -80,8 +80,8 @@ static bool move_read(DataReader* r, Move* move, int32_t position, uint16_t move
     if (!reader_seek_item(r, move_start, move_length, what))
         return false;
     if (!count_fits(r, step_count, step_length, STEP_FIXED))
-        return load_fail(r->error, "%s: move %u at byte %zu declares %u steps, more than the %zu bytes left can hold",
-                         r->path, move->id, move_start, step_count, r->size - r->pos);
+        return load_fail(r->error, "%s: move %u at byte %zu declares %u steps, but the file ends at byte %zu", r->path,
+                         move->id, move_start, step_count, r->size);
     move->steps = reader_table(r, step_count, sizeof(MoveStep));
     if (!move->steps)
         return load_fail(r->error, "%s: no memory for the steps of move %u at byte %zu", r->path, move->id, move_start);
@@ -149,8 +149,8 @@ bool move_table_read(DataReader* r, RecordTable** moves)
     if (step_length == 0 && move_count > 0)
         return load_fail(r->error, "%s: the move table header at byte %zu gives a step length of 0", r->path, start);
     if (!count_fits(r, move_count, move_length, MOVE_FIXED))
-        return load_fail(r->error, "%s: the move table at byte %zu declares %u moves, more than the %zu bytes left can hold",
-                         r->path, start, move_count, r->size - r->pos);
+        return load_fail(r->error, "%s: the move table at byte %zu declares %u moves, but the file ends at byte %zu",
+                         r->path, start, move_count, r->size);
     RecordTable* table = reader_table(r, move_count, sizeof(Move));
     if (!table)
         return load_fail(r->error, "%s: no memory for the %u moves of the move table at byte %zu", r->path, move_count,
@@ -178,8 +178,8 @@ bool sound_bank_read(DataReader* r, RecordTable** sounds)
     if (!reader_seek_item(r, start, header_length, "the sound bank header"))
         return false;
     if (!count_fits(r, sound_count, entry_length, SOUND_ENTRY_FIXED))
-        return load_fail(r->error, "%s: the sound bank at byte %zu declares %u sounds, more than the %zu bytes left can hold",
-                         r->path, start, sound_count, r->size - r->pos);
+        return load_fail(r->error, "%s: the sound bank at byte %zu declares %u sounds, but the file ends at byte %zu",
+                         r->path, start, sound_count, r->size);
     RecordTable* table = reader_table(r, sound_count, sizeof(SoundEntry));
     if (!table)
         return load_fail(r->error, "%s: no memory for the %u sounds of the sound bank at byte %zu", r->path,
@@ -200,8 +200,8 @@ bool sound_bank_read(DataReader* r, RecordTable** sounds)
         if (!reader_seek_item(r, entry_start, entry_length, what))
             return false;
         if (size > r->size - r->pos)
-            return load_fail(r->error, "%s: sound (%u, %u) at byte %zu declares a sample of %u bytes, but the file has "
-                             "%zu left", r->path, entry->group, entry->index, entry_start, size, r->size - r->pos);
+            return load_fail(r->error, "%s: sound (%u, %u) at byte %zu declares a sample of %u bytes, but the file ends "
+                             "at byte %zu", r->path, entry->group, entry->index, entry_start, size, r->size);
         if (r->sample_sizes)
             r->sample_sizes->push_back(size);
         // The library copies what it keeps, so the buffer goes back at once. Without a buffer the

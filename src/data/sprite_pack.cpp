@@ -75,9 +75,8 @@ bool pack_read(DataReader* r, SpritePack* pack, const SDL_PixelFormat* format)
         uint64_t need = static_cast<uint64_t>(frame_count - 1) * frame_header_length + FRAME_HEADER_FIXED;
         if (need > r->size - r->pos)
             return load_fail(r->error,
-                             "%s: the sprite pack at byte %zu declares %u frames, which need at least %llu bytes, "
-                             "but the file has %zu left",
-                             r->path, start, frame_count, static_cast<unsigned long long>(need), r->size - r->pos);
+                             "%s: the sprite pack at byte %zu declares %u frames, but the file ends at byte %zu",
+                             r->path, start, frame_count, r->size);
     }
     RecordTable* frames = reader_table(r, frame_count, sizeof(SpriteFrame));
     if (!frames)
@@ -130,9 +129,9 @@ bool pack_read(DataReader* r, SpritePack* pack, const SDL_PixelFormat* format)
 
         uint64_t need = rle_min_bytes(frame->width, frame->height) + (frame->uses_pack_palette ? 0 : PALETTE_BYTES);
         if (need > r->size - r->pos)
-            return load_fail(r->error, "%s: frame %d at byte %zu is %dx%d, which needs at least %llu bytes of data, "
-                             "but the file has %zu left", r->path, i, frame_start, frame->width, frame->height,
-                             static_cast<unsigned long long>(need), r->size - r->pos);
+            return load_fail(r->error, "%s: frame %d at byte %zu is %dx%d and needs at least %llu bytes of data, "
+                             "but the file ends at byte %zu", r->path, i, frame_start, frame->width, frame->height,
+                             static_cast<unsigned long long>(need), r->size);
         frame->pixels = static_cast<uint8_t*>(reader_alloc(r, area));
         if (!frame->pixels)
             return load_fail(r->error, "%s: no memory for the %dx%d pixels of frame %d at byte %zu", r->path,

@@ -261,7 +261,7 @@ TEST(CharacterRead, RefusalsNameTheFileTheOffsetAndTheProblem)
         cases.push_back({"box_count_beyond_the_file", b.bytes,
                          "chars/char01.sch: box list 0 of step 0 of move 20 at byte " +
                              std::to_string(base + 17 + 55 + 51) +
-                             " declares 30000 boxes, which need 240000 bytes, but the file has 8 left"});
+                             " declares 30000 boxes, but the file ends at byte " + std::to_string(b.bytes.size())});
     }
     {
         ByteBuilder b;
@@ -270,7 +270,7 @@ TEST(CharacterRead, RefusalsNameTheFileTheOffsetAndTheProblem)
         step_record(b, 0, 0, 0);
         cases.push_back({"step_count_beyond_the_file", b.bytes,
                          "chars/char01.sch: move 20 at byte " + std::to_string(base + 17) +
-                             " declares 65535 steps, more than the 51 bytes left can hold"});
+                             " declares 65535 steps, but the file ends at byte " + std::to_string(b.bytes.size())});
     }
     {
         ByteBuilder b;
@@ -285,7 +285,8 @@ TEST(CharacterRead, RefusalsNameTheFileTheOffsetAndTheProblem)
         b.zeros(9).u16(1).u16(15).u16(8).u16(4).u16(5).u32(0xFFFFFFFFu).zeros(32);
         cases.push_back({"four_gigabyte_sample", b.bytes,
                          "chars/char01.sch: sound (4, 5) at byte " + std::to_string(base + 17 + 15) +
-                             " declares a sample of 4294967295 bytes, but the file has 32 left"});
+                             " declares a sample of 4294967295 bytes, but the file ends at byte " +
+                             std::to_string(b.bytes.size())});
     }
     {
         ByteBuilder b;
@@ -293,7 +294,7 @@ TEST(CharacterRead, RefusalsNameTheFileTheOffsetAndTheProblem)
         b.zeros(9).u16(3).u16(15).u16(8).u16(4).u16(5).u32(0);
         cases.push_back({"sound_count_beyond_the_file", b.bytes,
                          "chars/char01.sch: the sound bank at byte " + std::to_string(base + 17) +
-                             " declares 3 sounds, more than the 8 bytes left can hold"});
+                             " declares 3 sounds, but the file ends at byte " + std::to_string(b.bytes.size())});
     }
     {
         ByteBuilder b;

@@ -104,7 +104,7 @@ TEST(KuvaroDataDump, RefusedFileGivesTheSentenceAndStatusOne)
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(test_read_text(dir + "/err.txt"),
-              dir + "/c.sch: the sprite pack at byte 75 declares 5 frames, which need at least 95 bytes, but the file has 42 left\n");
+              dir + "/c.sch: the sprite pack at byte 75 declares 5 frames, but the file ends at byte 900\n");
 }
 
 // A data folder the game can start with.

@@ -245,23 +245,22 @@ TEST(PackRead, RefusalsNameTheFileTheOffsetAndTheProblem)
         frame(b, 65535, 65535, 1, 0, 1);
         b.zeros(100);
         cases.push_back({"huge_frame_in_a_small_file", b.bytes,
-                         "bg/test.ssp: frame 0 at byte 783 is 65535x65535, which needs at least 136443871 bytes of "
-                         "data, but the file has 100 left"});
+                         "bg/test.ssp: frame 0 at byte 783 is 65535x65535 and needs at least 136443871 bytes of "
+                         "data, but the file ends at byte 902"});
     }
     {
         ByteBuilder b = header(60000);
         frame(b, 1, 1, 1, 0, 1);
         cases.push_back({"frame_count_beyond_the_file", b.bytes,
-                         "bg/test.ssp: the sprite pack at byte 0 declares 60000 frames, which need at least 1140000 "
-                         "bytes, but the file has 19 left"});
+                         "bg/test.ssp: the sprite pack at byte 0 declares 60000 frames, but the file ends at byte 802"});
     }
     {
         ByteBuilder b = header(1);
         frame(b, 1, 1, 1, 0, 0);
         b.u8(3).u8(0).zeros(700);
         cases.push_back({"private_palette_cut", b.bytes,
-                         "bg/test.ssp: frame 0 at byte 783 is 1x1, which needs at least 770 bytes of data, but the "
-                         "file has 702 left"});
+                         "bg/test.ssp: frame 0 at byte 783 is 1x1 and needs at least 770 bytes of data, but the "
+                         "file ends at byte 1504"});
     }
     {
         ByteBuilder b = header(1);
@@ -281,8 +280,8 @@ TEST(PackRead, RefusalsNameTheFileTheOffsetAndTheProblem)
         frame(b, 1, 1, 1, 0, 1);
         b.u8(1);
         cases.push_back({"no_trailing_byte", b.bytes,
-                         "bg/test.ssp: frame 0 at byte 783 is 1x1, which needs at least 2 bytes of data, but the "
-                         "file has 1 left"});
+                         "bg/test.ssp: frame 0 at byte 783 is 1x1 and needs at least 2 bytes of data, but the "
+                         "file ends at byte 803"});
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
