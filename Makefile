@@ -34,7 +34,7 @@ test-asan: deps
 test-tsan: deps
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKUVARO_TSAN=ON -DKUVARO_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target test_fsound
-	ctest --test-dir $(TSAN_BUILD) --output-on-failure -R '^fsound|Mixer'
+	ctest --test-dir $(TSAN_BUILD) --output-on-failure -R '^(Fsound|SoundLibrary|Mixer)'
 
 bench: build
 	scripts/run-bench $(BUILD)

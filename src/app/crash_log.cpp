@@ -5,6 +5,11 @@
 #include <cstdio>
 #include <ctime>
 
+void log_time_prefix(int hour, int minute, char out[9])
+{
+    std::snprintf(out, 9, "[%02d:%02d] ", hour, minute);
+}
+
 void log_write(const char* path, const char* format, ...)
 {
     time_t now = time(nullptr);
@@ -15,7 +20,9 @@ void log_write(const char* path, const char* format, ...)
     FILE* file = std::fopen(path, "a");
     if (!file)
         return;  // a read-only folder or a full disk: nobody to tell, and the game goes on
-    std::fprintf(file, "[%02d:%02d] ", local.tm_hour, local.tm_min);
+    char prefix[9];
+    log_time_prefix(local.tm_hour, local.tm_min, prefix);
+    std::fputs(prefix, file);
     va_list args;
     va_start(args, format);
     std::vfprintf(file, format, args);

@@ -17,5 +17,8 @@ extern BitmapFont game_font;
 
 // Returns false with the sentence in error when the font pack is refused.
 bool font_load(const char* path, BitmapFont* font, LoadError* error);
+// Fills glyph_map from the frames of font's pack: the glyph of code c is frame (0, c). A frame at
+// position 255 or beyond cannot be named by a map byte and counts as no glyph.
+void font_build_glyph_map(BitmapFont* font);
 void text_draw(int32_t x, int32_t y, const BitmapFont* font, const ColourMap* colour_map, void* dest,
                const char* format, ...) __attribute__((format(printf, 6, 7)));

@@ -1,0 +1,34 @@
+// fsound_fixture.h -- what the sound library's tests share: the library started without a device
+// so the test drives the mixer itself, the fixture files, and mixing into a buffer.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fsound.h"
+#include "fsound_debug.h"
+#include "fsound_output.h"
+
+// The fixtures were made by tests/fixtures/sound/make-fixtures.sh with sox and oggenc.
+inline std::string sound_fixture(const std::string& name)
+{
+    return std::string(KUVARO_SOURCE_DIR) + "/tests/fixtures/sound/" + name;
+}
+
+std::vector<uint8_t> read_bytes(const std::string& path);
+
+// Interleaved stereo frames straight from fsound_mix, `chunk` frames per call as a device would.
+std::vector<int16_t> mix_frames(int frames, int chunk = 512);
+
+// The library started on the manual output at 44100 Hz, 32 channels; closed afterwards.
+class SoundLibrary : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    FSOUND_SAMPLE* load_fixture_sample(const std::string& name);
+};
+
+// A RIFF WAVE image of 16-bit PCM, built in memory for cases no tool would write.
+std::vector<uint8_t> wav_image(int channels, int rate, int bits, const std::vector<int16_t>& samples);
