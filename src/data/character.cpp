@@ -29,23 +29,22 @@ static bool count_fits(const DataReader* r, uint32_t count, uint32_t stored, siz
 }
 
 // Box list k of a step: count, then the boxes, made relative to the step's own offset.
-static bool box_list_read(DataReader* r, MoveStep* step, int k, int16_t x, int16_t y, const char* step_what)
+static bool box_list_read(DataReader* r, MoveStep* step, int k, int16_t x, int16_t y, int32_t s, uint16_t id)
 {
-    char what[160];
-    std::snprintf(what, sizeof what, "box list %d of %s", k, step_what);
     size_t list_start = r->pos;
-    if (!reader_need(r, 2, what))
+    if (!reader_need(r, 2, "box list %d of step %d of move %u", k, s, id))
         return false;
     int16_t count = reader_i16_at(r, list_start);
     r->pos += 2;
     if (count <= 0)
         return true;  // nothing more of the list is stored, and the slot stays null
     if (static_cast<uint64_t>(count) * BOX_BYTES > r->size - r->pos)
-        return load_fail(r->error, "%s: %s at byte %zu declares %d boxes, but the file ends at byte %zu", r->path,
-                         what, list_start, count, r->size);
+        return load_fail(r->error, "%s: box list %d of step %d of move %u at byte %zu declares %d boxes, but the file ends "
+                         "at byte %zu", r->path, k, s, id, list_start, count, r->size);
     RecordTable* boxes = reader_table(r, count, sizeof(HitBox));
     if (!boxes)
-        return load_fail(r->error, "%s: no memory for %s at byte %zu", r->path, what, list_start);
+        return load_fail(r->error, "%s: no memory for box list %d of step %d of move %u at byte %zu", r->path, k, s,
+                         id, list_start);
     for (int32_t b = 0; b < count; b++) {
         auto* box = table_get<HitBox>(boxes, b);
         size_t at = r->pos + b * BOX_BYTES;
@@ -65,10 +64,8 @@ static bool box_list_read(DataReader* r, MoveStep* step, int k, int16_t x, int16
 
 static bool move_read(DataReader* r, Move* move, int32_t position, uint16_t move_length, uint16_t step_length)
 {
-    char what[128];
-    std::snprintf(what, sizeof what, "the record of move %d in the move table", position);
     size_t move_start = r->pos;
-    if (!reader_need(r, MOVE_FIXED, what))
+    if (!reader_need(r, MOVE_FIXED, "the record of move %d in the move table", position))
         return false;
     move->id = reader_u16_at(r, move_start);
     uint16_t step_count = reader_u16_at(r, move_start + 2);
@@ -77,7 +74,7 @@ static bool move_read(DataReader* r, Move* move, int32_t position, uint16_t move
     move->trigger = reader_u16_at(r, move_start + 7);
     move->steps = nullptr;
     r->pos = move_start + MOVE_FIXED;
-    if (!reader_seek_item(r, move_start, move_length, what))
+    if (!reader_seek_item(r, move_start, move_length, "the record of move %d in the move table", position))
         return false;
     if (!count_fits(r, step_count, step_length, STEP_FIXED))
         return load_fail(r->error, "%s: move %u at byte %zu declares %u steps, but the file ends at byte %zu", r->path,
@@ -89,9 +86,8 @@ static bool move_read(DataReader* r, Move* move, int32_t position, uint16_t move
     uint16_t previous_x = 0, previous_y = 0;
     for (int32_t s = 0; s < step_count; s++) {
         auto* step = table_get<MoveStep>(move->steps, s);
-        std::snprintf(what, sizeof what, "step %d of move %u", s, move->id);
         size_t step_start = r->pos;
-        if (!reader_need(r, STEP_FIXED, what))
+        if (!reader_need(r, STEP_FIXED, "step %d of move %u", s, move->id))
             return false;
         step->frame_group = reader_u16_at(r, step_start);
         step->frame_index = reader_u16_at(r, step_start + 2);
@@ -113,14 +109,14 @@ static bool move_read(DataReader* r, Move* move, int32_t position, uint16_t move
         step->dx = 0;
         step->dy = 0;
         r->pos = step_start + STEP_FIXED;
-        if (!reader_seek_item(r, step_start, step_length, what))
+        if (!reader_seek_item(r, step_start, step_length, "step %d of move %u", s, move->id))
             return false;
         // A step has room for an attack list and a body list only.
         if (list_count > 2)
-            return load_fail(r->error, "%s: %s at byte %zu has %d box lists; a step has at most 2", r->path, what,
-                             step_start, list_count);
+            return load_fail(r->error, "%s: step %d of move %u at byte %zu has %d box lists; a step has at most 2",
+                             r->path, s, move->id, step_start, list_count);
         for (int k = 0; k < list_count; k++)
-            if (!box_list_read(r, step, k, x, y, what))
+            if (!box_list_read(r, step, k, x, y, s, move->id))
                 return false;
         // The file keeps offsets from the move's origin; the fighter wants the step-to-step move.
         step->dx = static_cast<int16_t>(static_cast<uint16_t>(x) - previous_x);
@@ -185,19 +181,17 @@ bool sound_bank_read(DataReader* r, RecordTable** sounds)
         return load_fail(r->error, "%s: no memory for the %u sounds of the sound bank at byte %zu", r->path,
                          sound_count, start);
     *sounds = table;
-    char what[96];
     for (int32_t i = 0; i < sound_count; i++) {
         auto* entry = table_get<SoundEntry>(table, i);
         entry->sample = nullptr;
         size_t entry_start = r->pos;
-        std::snprintf(what, sizeof what, "sound entry %d", i);
-        if (!reader_need(r, SOUND_ENTRY_FIXED, what))
+        if (!reader_need(r, SOUND_ENTRY_FIXED, "sound entry %d", i))
             return false;
         entry->group = reader_u16_at(r, entry_start);
         entry->index = reader_u16_at(r, entry_start + 2);
         uint32_t size = reader_u32_at(r, entry_start + 4);
         r->pos = entry_start + SOUND_ENTRY_FIXED;
-        if (!reader_seek_item(r, entry_start, entry_length, what))
+        if (!reader_seek_item(r, entry_start, entry_length, "sound entry %d", i))
             return false;
         if (size > r->size - r->pos)
             return load_fail(r->error, "%s: sound (%u, %u) at byte %zu declares a sample of %u bytes, but the file ends "

@@ -2,6 +2,7 @@
 #include "data/data_reader.h"
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,22 +42,33 @@ bool data_file_read(const char* path, std::vector<uint8_t>* bytes, LoadError* er
     return true;
 }
 
-bool reader_need(DataReader* reader, size_t n, const char* what)
+bool reader_need(DataReader* reader, size_t n, const char* what, ...)
 {
-    if (reader->pos > reader->size || n > reader->size - reader->pos)
-        return load_fail(reader->error, "%s: file ends at byte %zu inside %s", reader->path, reader->size, what);
-    return true;
+    if (reader->pos <= reader->size && n <= reader->size - reader->pos)
+        return true;
+    char item[200];
+    va_list args;
+    va_start(args, what);
+    std::vsnprintf(item, sizeof item, what, args);
+    va_end(args);
+    return load_fail(reader->error, "%s: file ends at byte %zu inside %s", reader->path, reader->size, item);
 }
 
-bool reader_seek_item(DataReader* reader, size_t item_start, uint32_t stored_length, const char* what)
+bool reader_seek_item(DataReader* reader, size_t item_start, uint32_t stored_length, const char* what, ...)
 {
     // The stored length is unsigned, so the next item never starts before this one did.
     size_t next = item_start + stored_length;
-    if (next > reader->size)
-        return load_fail(reader->error, "%s: file ends at byte %zu inside %s (its stored length %u runs to byte %zu)",
-                         reader->path, reader->size, what, stored_length, next);
-    reader->pos = next;
-    return true;
+    if (next <= reader->size) {
+        reader->pos = next;
+        return true;
+    }
+    char item[200];
+    va_list args;
+    va_start(args, what);
+    std::vsnprintf(item, sizeof item, what, args);
+    va_end(args);
+    return load_fail(reader->error, "%s: file ends at byte %zu inside %s (its stored length %u runs to byte %zu)",
+                     reader->path, reader->size, item, stored_length, next);
 }
 
 void* reader_alloc(DataReader* reader, size_t bytes)

@@ -35,10 +35,12 @@ void reader_release(DataReader* reader);
 bool data_file_read(const char* path, std::vector<uint8_t>* bytes, LoadError* error);
 
 // Checks that n bytes are left at the reader's position; otherwise the sentence
-// "PATH: file ends at byte SIZE inside WHAT".
-bool reader_need(DataReader* reader, size_t n, const char* what);
+// "PATH: file ends at byte SIZE inside WHAT". WHAT is a printf format, formatted only on failure,
+// since these checks run for every item of a file.
+bool reader_need(DataReader* reader, size_t n, const char* what, ...) __attribute__((format(printf, 3, 4)));
 // Moves the position to item_start + stored_length: the stored-length rule, forwards or backwards.
-bool reader_seek_item(DataReader* reader, size_t item_start, uint32_t stored_length, const char* what);
+bool reader_seek_item(DataReader* reader, size_t item_start, uint32_t stored_length, const char* what, ...)
+    __attribute__((format(printf, 4, 5)));
 void* reader_alloc(DataReader* reader, size_t bytes);
 // table_create whose blocks the reader remembers.
 RecordTable* reader_table(DataReader* reader, int32_t count, int32_t stride);
@@ -55,8 +57,8 @@ uint64_t rle_min_bytes(uint32_t width, uint32_t height);
 // Reads a sprite pack from the reader's position and leaves it just after the last frame.
 bool pack_read(DataReader* reader, SpritePack* pack, const SDL_PixelFormat* format);
 // Decodes `height` coded rows of `width` pixels into dest and consumes the trailing byte.
-// `what` names the frame in sentences.
-bool rle_read_rows(DataReader* reader, int32_t width, int32_t height, uint8_t* dest, const char* what);
+// `frame` is the frame's position, for sentences.
+bool rle_read_rows(DataReader* reader, int32_t width, int32_t height, uint8_t* dest, int32_t frame);
 
 // Reads a whole character file: header, pack, move table, sound bank.
 bool character_read(DataReader* reader, Fighter* fighter, const SDL_PixelFormat* format);

@@ -20,26 +20,26 @@ SpriteFrame* pack_frame(const SpritePack* pack, int32_t group, int32_t index)
     return table_get<SpriteFrame>(pack->frames, pack_find_frame(pack, group, index));
 }
 
-static bool rows_cut(DataReader* r, int32_t row, const char* what)
+static bool rows_cut(DataReader* r, int32_t row, int32_t frame)
 {
-    return load_fail(r->error, "%s: file ends at byte %zu inside row %d of %s", r->path, r->size, row, what);
+    return load_fail(r->error, "%s: file ends at byte %zu inside row %d of frame %d", r->path, r->size, row, frame);
 }
 
-bool rle_read_rows(DataReader* r, int32_t width, int32_t height, uint8_t* dest, const char* what)
+bool rle_read_rows(DataReader* r, int32_t width, int32_t height, uint8_t* dest, int32_t frame)
 {
     for (int32_t row = 0; row < height && width > 0; row++) {
         uint8_t* out = dest + static_cast<size_t>(row) * static_cast<size_t>(width);
         int32_t column = 0;
         while (column < width) {
             if (r->pos >= r->size)
-                return rows_cut(r, row, what);
+                return rows_cut(r, row, frame);
             uint8_t b = r->bytes[r->pos++];
             if ((b & 0xC0) != 0xC0) {
                 out[column++] = b;
                 continue;
             }
             if (r->pos >= r->size)
-                return rows_cut(r, row, what);
+                return rows_cut(r, row, frame);
             uint8_t value = r->bytes[r->pos++];
             // A run is cut at the row's end; the next row starts with a fresh byte.
             int32_t n = b & 0x3F;
@@ -48,9 +48,7 @@ bool rle_read_rows(DataReader* r, int32_t width, int32_t height, uint8_t* dest, 
             column += stored;
         }
     }
-    char where[160];
-    std::snprintf(where, sizeof where, "the byte after the rows of %s", what);
-    if (!reader_need(r, 1, where))
+    if (!reader_need(r, 1, "the byte after the rows of frame %d", frame))
         return false;
     r->pos++;
     return true;
@@ -87,12 +85,10 @@ bool pack_read(DataReader* r, SpritePack* pack, const SDL_PixelFormat* format)
 
     // Size of the pixel block each frame draws from, to hold shared frames to their block.
     std::vector<uint64_t> block_size(frame_count);
-    char what[96];
     for (int32_t i = 0; i < frame_count; i++) {
         auto* frame = table_get<SpriteFrame>(frames, i);
         size_t frame_start = r->pos;
-        std::snprintf(what, sizeof what, "the header of frame %d", i);
-        if (!reader_need(r, FRAME_HEADER_FIXED, what))
+        if (!reader_need(r, FRAME_HEADER_FIXED, "the header of frame %d", i))
             return false;
         frame->group = reader_u16_at(r, frame_start);
         frame->index = reader_u16_at(r, frame_start + 2);
@@ -107,7 +103,7 @@ bool pack_read(DataReader* r, SpritePack* pack, const SDL_PixelFormat* format)
         frame->palette = nullptr;
         frame->colour_map = nullptr;
         r->pos = frame_start + FRAME_HEADER_FIXED;
-        if (!reader_seek_item(r, frame_start, frame_header_length, what))
+        if (!reader_seek_item(r, frame_start, frame_header_length, "the header of frame %d", i))
             return false;
         uint64_t area = static_cast<uint64_t>(frame->width) * static_cast<uint64_t>(frame->height);
 
@@ -137,15 +133,13 @@ bool pack_read(DataReader* r, SpritePack* pack, const SDL_PixelFormat* format)
             return load_fail(r->error, "%s: no memory for the %dx%d pixels of frame %d at byte %zu", r->path,
                              frame->width, frame->height, i, frame_start);
         block_size[i] = area;
-        std::snprintf(what, sizeof what, "frame %d", i);
-        if (!rle_read_rows(r, frame->width, frame->height, frame->pixels, what))
+        if (!rle_read_rows(r, frame->width, frame->height, frame->pixels, i))
             return false;
         if (frame->uses_pack_palette) {
             frame->palette = pack->palette;
             frame->colour_map = &pack->colour_map;
         } else {
-            std::snprintf(what, sizeof what, "the palette of frame %d", i);
-            if (!reader_need(r, PALETTE_BYTES, what))
+            if (!reader_need(r, PALETTE_BYTES, "the palette of frame %d", i))
                 return false;
             frame->palette = static_cast<uint8_t*>(reader_alloc(r, PALETTE_BYTES));
             frame->colour_map = static_cast<ColourMap*>(reader_alloc(r, sizeof(ColourMap)));

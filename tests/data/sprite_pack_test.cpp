@@ -32,7 +32,7 @@ TEST(RleRows, DecodeRowByRow)
         LoadError error{};
         reader_init(&reader, c.coded.data(), c.coded.size(), "f.ssp", &error);
         std::vector<uint8_t> pixels(c.pixels.size() + 1, 0xAB);
-        ASSERT_TRUE(rle_read_rows(&reader, c.width, c.height, pixels.data(), "frame 0")) << error.text;
+        ASSERT_TRUE(rle_read_rows(&reader, c.width, c.height, pixels.data(), 0)) << error.text;
         EXPECT_EQ(std::vector<uint8_t>(pixels.begin(), pixels.end() - 1), c.pixels);
         EXPECT_EQ(pixels.back(), 0xAB) << "wrote past the block";
         EXPECT_EQ(reader.pos, c.consumed);
@@ -46,7 +46,7 @@ TEST(RleRows, CutShortIsRefusedWithRowAndOffset)
     LoadError error{};
     reader_init(&reader, coded.data(), coded.size(), "f.ssp", &error);
     std::vector<uint8_t> pixels(4);
-    EXPECT_FALSE(rle_read_rows(&reader, 2, 2, pixels.data(), "frame 3"));
+    EXPECT_FALSE(rle_read_rows(&reader, 2, 2, pixels.data(), 3));
     EXPECT_STREQ(error.text, "f.ssp: file ends at byte 3 inside row 1 of frame 3");
 }
 
