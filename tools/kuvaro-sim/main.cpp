@@ -1,0 +1,158 @@
+// main.cpp -- kuvaro-sim: the real game (SDL_main) on the simulated platform, headless and on a
+// virtual clock, with scripted keys, a frame trace, screenshots and logs. The current directory is
+// the data folder, as it is for the game.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/game.h"
+#include "fsound_debug.h"
+#include "run.h"
+#include "sim.h"
+
+static const char* const HELP =
+    "usage: kuvaro-sim [options]\n"
+    "Runs the game headless on a virtual millisecond clock, with the current directory as its data\n"
+    "folder. The exit status is the game's (0; 255 when start-up fails), 3 when --max-ms is passed,\n"
+    "2 for bad options or a bad script.\n"
+    "\n"
+    "  --script FILE       key events, one a line: WHEN down KEY or WHEN up KEY; # starts a comment.\n"
+    "                      WHEN is ms=T (once the virtual clock reaches T ms since start) or frame=N\n"
+    "                      (during the event polling of the N-th round-loop frame since start,\n"
+    "                      counted from 1 over all rounds). KEY is the SDL 1.2 key name: q, 1, escape,\n"
+    "                      right shift, [7] (keypad 7), left, space, ...\n"
+    "  --trace FILE        one JSON line per frame the round loop or a round-end show presents:\n"
+    "                      {\"frame\": N, \"kind\": \"round\"|\"show\", \"ms\": T, \"round_timer\": ..,\n"
+    "                      \"pause\": .., \"f1\": {..}, \"f2\": {..}}, where N counts traced frames from 1,\n"
+    "                      and {\"round_end\": RESULT, \"frame\": N} when a round returns (N = the last\n"
+    "                      traced frame).\n"
+    "  --shot N=FILE.png   saves what the N-th screen update since start shows (title = 1, first\n"
+    "                      menu = 2, ...) as an 8-bit RGB PNG; may be given many times.\n"
+    "  --sound-log FILE    every FSOUND_* call, one a line.\n"
+    "  --sdl-log FILE      the SDL start-up and shutdown calls, one a line.\n"
+    "  --audio-out FILE    everything the mixer produced, as a 16-bit stereo WAV file.\n"
+    "  --no-sound          no sound device: the sound library fails to start.\n"
+    "  --fail-init TEXT    SDL_Init fails with the error text TEXT.\n"
+    "  --fail-video TEXT   SDL_SetVideoMode fails with the error text TEXT.\n"
+    "  --max-ms T          stop with status 3 once the virtual clock passes T ms (default 3600000).\n"
+    "  --help              this text.\n"
+    "\n"
+    "Virtual time: every SDL_PollEvent, SDL_GetTicks and sound position query moves the clock on by\n"
+    "1 ms, so a round frame lasts 17 ms.\n";
+
+[[noreturn]] static void refuse(const char* format, const char* a, const char* b = "")
+{
+    std::fprintf(stderr, "kuvaro-sim: ");
+    std::fprintf(stderr, format, a, b);
+    std::fprintf(stderr, "\nkuvaro-sim --help lists the options.\n");
+    std::exit(2);
+}
+
+static bool parse_count(const char* text, unsigned long max, unsigned long* value)
+{
+    if (!text || *text < '0' || *text > '9')
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long v = std::strtoul(text, &end, 10);
+    if (errno != 0 || *end != '\0' || v > max)
+        return false;
+    *value = v;
+    return true;
+}
+
+static void add_shot(const char* spec)
+{
+    const char* equals = std::strchr(spec, '=');
+    unsigned long n = 0;
+    std::string number = equals ? std::string(spec, equals) : std::string();
+    if (!equals || equals[1] == '\0' || !parse_count(number.c_str(), 0x7FFFFFFF, &n) || n == 0)
+        refuse("--shot wants N=FILE.png with N counted from 1, not \"%s\".", spec);
+    // Known now rather than after a long run: the file can be created.
+    FILE* probe = std::fopen(equals + 1, "wb");
+    if (!probe)
+        refuse("%s cannot be created: %s.", equals + 1, std::strerror(errno));
+    std::fclose(probe);
+    std::remove(equals + 1);
+    run_state.shots.push_back({static_cast<int>(n), equals + 1, false});
+}
+
+static void at_exit()
+{
+    run_finish();
+}
+
+int main(int argc, char* argv[])
+{
+    unsigned long max_ms = 3600000;
+    for (int i = 1; i < argc; i++) {
+        std::string option = argv[i];
+        std::string value;
+        bool has_value = false;
+        if (option.starts_with("--") && option.find('=') != std::string::npos) {
+            value = option.substr(option.find('=') + 1);
+            option = option.substr(0, option.find('='));
+            has_value = true;
+        }
+        auto take = [&]() -> const char* {
+            if (has_value)
+                return value.c_str();
+            if (i + 1 >= argc)
+                refuse("%s needs a value.", option.c_str());
+            return argv[++i];
+        };
+        if (option == "--help" || option == "-h") {
+            std::fputs(HELP, stdout);
+            return 0;
+        } else if (option == "--script") {
+            std::vector<ScriptEvent> events;
+            LoadError error{};
+            if (!script_load(take(), &events, &error)) {
+                std::fprintf(stderr, "kuvaro-sim: %s\n", error.text);
+                return 2;
+            }
+            run_take_script(events);
+        } else if (option == "--trace") {
+            const char* path = take();
+            if (run_state.trace)
+                std::fclose(run_state.trace);
+            run_state.trace = std::fopen(path, "w");
+            if (!run_state.trace)
+                refuse("%s cannot be created: %s.", path, std::strerror(errno));
+        } else if (option == "--shot") {
+            add_shot(take());
+        } else if (option == "--sound-log") {
+            fsound_call_log_open(take());
+        } else if (option == "--sdl-log") {
+            const char* path = take();
+            if (!sim_set_call_log(path))
+                refuse("%s cannot be created: %s.", path, std::strerror(errno));
+        } else if (option == "--audio-out") {
+            const char* path = take();
+            if (!sim_set_audio_capture(path))
+                refuse("%s cannot be created: %s.", path, std::strerror(errno));
+        } else if (option == "--no-sound") {
+            sim_set_no_sound(true);
+        } else if (option == "--fail-init") {
+            sim_fail_init(take());
+        } else if (option == "--fail-video") {
+            sim_fail_video(take());
+        } else if (option == "--max-ms") {
+            const char* text = take();
+            if (!parse_count(text, 0xFFFFFFFFul, &max_ms) || max_ms == 0)
+                refuse("--max-ms wants a number of milliseconds from 1 to 4294967295, not \"%s\".", text);
+        } else {
+            refuse("\"%s\" is not an option.", argv[i]);
+        }
+    }
+    sim_set_deadline(static_cast<uint32_t>(max_ms));
+    // The game ends the process itself when start-up fails (exit), the time limit with quick_exit.
+    std::atexit(at_exit);
+    std::at_quick_exit(at_exit);
+
+    char name[] = "kuvaro";
+    char* game_argv[] = {name, nullptr};
+    return SDL_main(1, game_argv);
+}
