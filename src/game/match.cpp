@@ -1,8 +1,125 @@
-// match.cpp -- match progression: jingle, rounds, backgrounds, belts, end poses and decisions.
-#include "game/match_flow.h"
+// match.cpp -- match progression: the start jingle before every round, backgrounds in turn,
+// belts rising in one-player matches, the end poses and the decision to go on.
+#include <SDL.h>
 
-void match_run(bool, bool) {}
-void round_end_show(int32_t) {}
-void end_poses_by_points() {}
-void end_poses_by_score() {}
-void end_poses_neutral() {}
+#include "app/game.h"
+#include "game/match_flow.h"
+#include "render/draw.h"
+#include "sound/sound.h"
+
+constexpr int32_t TWO_PLAYER_ROUNDS = 4;
+constexpr int32_t ROUNDS_PER_BELT = 3;
+constexpr int32_t BACKGROUND_GROUP = 1;
+constexpr int32_t BACKGROUND_COUNT = 3;
+constexpr int32_t DECISIVE_SHOW_FRAMES = 240;
+constexpr int32_t BETWEEN_ROUNDS_SHOW_FRAMES = 60;
+constexpr uint32_t MIX_RATE = 44100;
+// Extra time past the jingle's own length before the wait stops trusting the stream's position.
+constexpr uint32_t JINGLE_GRACE_MS = 1000;
+
+// Waits until the jingle has played through. The position is what says so; the wall clock is
+// the backstop, since a stream whose device is lost can stall and would otherwise hold the game
+// forever. Positions and lengths are in sample frames of the mix rate, compared unsigned.
+static void wait_for_jingle(uint32_t length)
+{
+    if (length == 0)
+        return;
+    const Uint32 t0 = SDL_GetTicks();
+    const uint64_t limit_ms = static_cast<uint64_t>(length) * 1000 / MIX_RATE + JINGLE_GRACE_MS;
+    while (FSOUND_Stream_GetPosition(music_stream) < length) {
+        if (static_cast<Uint32>(SDL_GetTicks() - t0) >= limit_ms)
+            return;
+    }
+}
+
+static void raise_belt(Fighter* fighter)
+{
+    if (fighter->belt < BELT_MAX)
+        fighter->belt++;
+}
+
+void match_run(bool cpu1, bool cpu2)
+{
+    fighter2.belt = 0;
+    fighter2.score = 0;
+    fighter1.score = 0;
+    fighter1.belt = 0;
+    int32_t rounds_completed = 0;
+
+    for (;;) {
+        wait_for_jingle(music_play("mus/start.ogg", 0));
+        current_background =
+            pack_find_frame(&background_pack, BACKGROUND_GROUP, rounds_completed % BACKGROUND_COUNT);
+        const int32_t result = round_run(cpu1, cpu2);
+        if (result == ROUND_QUIT)
+            return;
+        rounds_completed++;
+        if (cpu2) {
+            // The belts rise after the round whatever its outcome, the match's last one included.
+            if (rounds_completed % ROUNDS_PER_BELT == 0) {
+                raise_belt(&fighter1);
+                raise_belt(&fighter2);
+            }
+            end_poses_by_points();
+            if (fighter1.points <= fighter2.points)
+                return;
+        } else if (rounds_completed == TWO_PLAYER_ROUNDS) {
+            end_poses_by_score();
+            return;
+        } else {
+            end_poses_neutral();
+        }
+    }
+}
+
+void end_poses_by_points()
+{
+    // A tie goes against fighter 1: fighter 2 takes the winning pose.
+    fighter_set_move(&fighter1, fighter1.points > fighter2.points ? MOVE_POSE_WIN : MOVE_POSE_LOSE);
+    fighter_set_move(&fighter2, fighter2.points >= fighter1.points ? MOVE_POSE_WIN : MOVE_POSE_LOSE);
+    round_end_show(DECISIVE_SHOW_FRAMES);
+}
+
+void end_poses_by_score()
+{
+    // Equal scores: both win.
+    fighter_set_move(&fighter1, fighter1.score >= fighter2.score ? MOVE_POSE_WIN : MOVE_POSE_LOSE);
+    fighter_set_move(&fighter2, fighter2.score >= fighter1.score ? MOVE_POSE_WIN : MOVE_POSE_LOSE);
+    round_end_show(DECISIVE_SHOW_FRAMES);
+}
+
+void end_poses_neutral()
+{
+    fighter_set_move(&fighter1, MOVE_POSE_LOSE);
+    fighter_set_move(&fighter2, MOVE_POSE_LOSE);
+    round_end_show(BETWEEN_ROUNDS_SHOW_FRAMES);
+}
+
+void round_end_show(int32_t frames)
+{
+    const SpriteFrame* background = table_get<SpriteFrame>(background_pack.frames, current_background);
+    round_watch.mode = WATCH_SHOW;
+    // At least one frame is shown, whatever the count.
+    do {
+        const Uint32 t0 = SDL_GetTicks();
+        while (static_cast<Uint32>(SDL_GetTicks() - t0) < FRAME_MS) {
+        }
+        // One queued event per frame is taken and dropped: the fighters only animate now.
+        SDL_Event event;
+        SDL_PollEvent(&event);
+
+        const bool locked = SDL_MUSTLOCK(screen);
+        if (locked)
+            SDL_LockSurface(screen);
+        draw_sprite(0, 0, background, background->colour_map, screen->pixels, 0);
+        fighter_tick(&fighter1);
+        fighter_tick(&fighter2);
+        fighter_draw(&fighter1, screen->pixels);
+        fighter_draw(&fighter2, screen->pixels);
+        hud_draw();
+        SDL_UpdateRect(screen, 0, 0, 0, 0);
+        if (locked)
+            SDL_UnlockSurface(screen);
+    } while (--frames > 0);
+    round_watch.mode = WATCH_NONE;
+}

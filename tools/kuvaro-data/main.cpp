@@ -4,6 +4,17 @@
 
 #include "commands.h"
 
+static const char usage[] =
+    "usage: kuvaro-data COMMAND ...\n"
+    "  dump FILE        print what the game reads from a sprite pack (.ssp) or character file (.sch)\n"
+    "                   as JSON; a refused file prints the reason on stderr and exits 1\n"
+    "  check DIR        load a data folder as the game does at start-up; one line per problem,\n"
+    "                   exit 0 when the game can start, 1 otherwise\n"
+    "  render FILE.ssp GROUP INDEX X Y FLAGS OUT.png\n"
+    "                   draw one frame as the game draws it\n"
+    "  sheet FILE.sch OUT.png\n"
+    "                   draw every move of a character, step by step\n";
+
 int main(int argc, char** argv)
 {
     if (argc >= 2) {
@@ -16,7 +27,6 @@ int main(int argc, char** argv)
         if (!std::strcmp(argv[1], "sheet"))
             return data_sheet_command(argc - 2, argv + 2);
     }
-    std::fprintf(stderr, "usage: kuvaro-data dump FILE | check DIR | render FILE.ssp GROUP INDEX X Y FLAGS OUT.png"
-                         " | sheet FILE.sch OUT.png\n");
+    std::fputs(usage, stderr);
     return 2;
 }

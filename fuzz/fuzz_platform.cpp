@@ -1,0 +1,20 @@
+// fuzz_platform.cpp -- the two platform calls the readers make, standing in for SDL and the sound
+// library so the fuzz targets build from the readers alone.
+#include <SDL.h>
+
+#include "fsound.h"
+
+Uint32 SDL_MapRGB(const SDL_PixelFormat* const, const Uint8 r, const Uint8 g, const Uint8 b)
+{
+    return (static_cast<Uint32>(r) << 16) | (static_cast<Uint32>(g) << 8) | b;
+}
+
+// Before the library starts it refuses every sample; the reader must cope with that anyway.
+// Reading every byte handed over lets the sanitizer see a length that overstates the buffer.
+FSOUND_SAMPLE* FSOUND_Sample_Load(int, const char* data, unsigned int, unsigned int length)
+{
+    volatile unsigned sum = 0;
+    for (unsigned i = 0; i < length; i++)
+        sum = sum + static_cast<unsigned char>(data[i]);
+    return nullptr;
+}

@@ -1,0 +1,159 @@
+// kuvaro_data_test.cpp -- kuvaro-data dump and check, run as the program content makers run.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "data_fixtures.h"
+#include "test_support.h"
+
+namespace {
+
+struct ToolRun {
+    int status;
+    std::string out;
+};
+
+// Runs kuvaro-data with stdout captured (stderr to a file next to it).
+ToolRun run_tool(const std::string& args, const std::string& err_path)
+{
+    std::string command = std::string(KUVARO_BIN_DIR) + "/kuvaro-data " + args + " 2>" + err_path;
+    ToolRun run{-1, {}};
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return run;
+    char buffer[4096];
+    size_t got;
+    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        run.out.append(buffer, got);
+    int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+bool json_parses(const std::string& path)
+{
+    return std::system(("python3 -m json.tool " + path + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+TEST(KuvaroDataDump, PackShowsSharingAndPalettes)
+{
+    std::string dir = test_scratch_dir();
+    test_write_file(dir + "/p.ssp", pack_write(fixture_pack()));
+    ToolRun run = run_tool("dump " + dir + "/p.ssp", dir + "/err.txt");
+    ASSERT_EQ(run.status, 0) << test_read_text(dir + "/err.txt");
+    test_write_text(dir + "/out.json", run.out);
+    EXPECT_TRUE(json_parses(dir + "/out.json")) << run.out;
+    // Frame 0: 5x4, the pack palette; frame 2 its own palette; frame 3 shares frame 0.
+    EXPECT_NE(run.out.find("{\"group\": 0, \"index\": 0, \"width\": 5, \"height\": 4, \"hot_x\": 2, \"hot_y\": -4, "
+                           "\"uses_pack_palette\": 1, \"pixels\": \"c5000003"),
+              std::string::npos);
+    EXPECT_NE(run.out.find("\"pixels_of\": 2, \"palette_of\": 2}"), std::string::npos);
+    EXPECT_NE(run.out.find("{\"group\": 1, \"index\": 1, \"width\": 4, \"height\": 2, \"hot_x\": 2, \"hot_y\": -2, "
+                           "\"uses_pack_palette\": 1, \"pixels\": \"c5000003"),
+              std::string::npos);
+    EXPECT_NE(run.out.find("\"pixels_of\": 0, \"palette_of\": \"pack\"}"), std::string::npos);
+    EXPECT_NE(run.out.find("{\"palette\": \"01080f16"), std::string::npos);
+}
+
+TEST(KuvaroDataDump, CharacterShowsMovesBoxesAndSampleSizes)
+{
+    std::string dir = test_scratch_dir();
+    test_write_file(dir + "/c.sch", character_write(fixture_character()));
+    ToolRun run = run_tool("dump " + dir + "/c.sch", dir + "/err.txt");
+    ASSERT_EQ(run.status, 0) << test_read_text(dir + "/err.txt");
+    test_write_text(dir + "/out.json", run.out);
+    EXPECT_TRUE(json_parses(dir + "/out.json")) << run.out;
+    EXPECT_NE(run.out.find("{\"id\": 40, \"loop_step\": 1, \"stance\": 0, \"trigger\": 17, \"steps\": ["),
+              std::string::npos);
+    EXPECT_NE(run.out.find("{\"frame_group\": 0, \"frame_index\": 1, \"dx\": 15, \"dy\": -4, \"duration\": -1, "
+                           "\"draw_flags\": 32769, \"stance\": 0, \"flags\": 1, \"ideal_distance\": 0, "
+                           "\"score_value\": 0, \"sound_group\": 1, \"sound_index\": 2, \"hit_sound_group\": 65535, "
+                           "\"hit_sound_index\": 0, \"attack_boxes\": [[-13, -36, 5, -16]], "
+                           "\"body_boxes\": [[-5, -60, 5, 0], [-8, -30, 8, -10]]}"),
+              std::string::npos);
+    EXPECT_NE(run.out.find("\"attack_boxes\": [[1, 2, 3, 4]], \"body_boxes\": null}"), std::string::npos);
+    EXPECT_NE(run.out.find("{\"group\": 1, \"index\": 2, \"size\": 5}"), std::string::npos);
+    EXPECT_NE(run.out.find("{\"group\": 2, \"index\": 1, \"size\": 3}"), std::string::npos);
+}
+
+TEST(KuvaroDataDump, SmallCharacterWithoutFixedMovesStillDumps)
+{
+    std::string dir = test_scratch_dir();
+    CharacterSource source;
+    MoveSource move;
+    move.id = 9;
+    source.moves.push_back(move);
+    test_write_file(dir + "/c.sch", character_write(source));
+    ToolRun run = run_tool("dump " + dir + "/c.sch", dir + "/err.txt");
+    EXPECT_EQ(run.status, 0) << test_read_text(dir + "/err.txt");
+    EXPECT_NE(run.out.find("{\"id\": 9, \"loop_step\": -1, \"stance\": 0, \"trigger\": 0, \"steps\": []}"),
+              std::string::npos);
+}
+
+TEST(KuvaroDataDump, RefusedFileGivesTheSentenceAndStatusOne)
+{
+    std::string dir = test_scratch_dir();
+    std::vector<uint8_t> bytes = character_write(fixture_character());
+    bytes.resize(900);
+    test_write_file(dir + "/c.sch", bytes);
+    ToolRun run = run_tool("dump " + dir + "/c.sch", dir + "/err.txt");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(test_read_text(dir + "/err.txt"),
+              dir + "/c.sch: the sprite pack at byte 75 declares 5 frames, but the file ends at byte 900\n");
+}
+
+// A data folder the game can start with.
+void write_good_folder(const std::string& dir)
+{
+    namespace fs = std::filesystem;
+    for (const char* sub : {"fnt", "bg", "chars", "mus"})
+        fs::create_directories(dir + "/" + sub);
+    PackSource font;
+    font.frames.push_back(fixture_frame(0, 65, 4, 4, 1));
+    test_write_file(dir + "/fnt/fnt5.ssp", pack_write(font));
+    PackSource background;
+    for (auto [group, index] : {std::pair{0, 0}, {1, 0}, {1, 1}, {1, 2}, {2, 0}, {2, 1}})
+        background.frames.push_back(
+            fixture_frame(static_cast<uint16_t>(group), static_cast<uint16_t>(index), 3, 3, 2));
+    test_write_file(dir + "/bg/bg.ssp", pack_write(background));
+    test_write_file(dir + "/chars/char01.sch", character_write(fixture_character()));
+    test_write_text(dir + "/mus/menu.ogg", "OggS");
+    test_write_text(dir + "/mus/start.ogg", "OggS");
+}
+
+TEST(KuvaroDataCheck, GoodFolderCanStart)
+{
+    std::string dir = test_scratch_dir();
+    write_good_folder(dir);
+    ToolRun run = run_tool("check " + dir, dir + "/err.txt");
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.out, dir + ": the game can start\n");
+}
+
+TEST(KuvaroDataCheck, EveryProblemOnItsOwnLine)
+{
+    std::string dir = test_scratch_dir();
+    write_good_folder(dir);
+    std::filesystem::remove(dir + "/mus/start.ogg");
+    std::filesystem::remove(dir + "/fnt/fnt5.ssp");
+    PackSource background;
+    background.frames.push_back(fixture_frame(0, 0, 3, 3, 2));
+    test_write_file(dir + "/bg/bg.ssp", pack_write(background));
+    CharacterSource character = fixture_character();
+    character.moves.erase(character.moves.begin());
+    test_write_file(dir + "/chars/char01.sch", character_write(character));
+    ToolRun run = run_tool("check " + dir, dir + "/err.txt");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out,
+              "fnt/fnt5.ssp: cannot be opened (No such file or directory)\n"
+              "bg/bg.ssp: the sprite pack has no frame (1, 0), round background 0\n"
+              "chars/char01.sch: the move table has no move 0, which the game starts by number\n"
+              "mus/start.ogg: cannot be opened (No such file or directory)\n");
+}
+
+}  // namespace
