@@ -203,11 +203,13 @@ TEST_F(DataFolder, MovesEndWhereTheGameCanGoOn)
             }
         for (int s = 0; s < mv->steps->count; s++) {
             const MoveStep* st = step(mv, s);
-            if (st->sound_group != NO_SOUND_GROUP)
+            if (st->sound_group != NO_SOUND_GROUP) {
                 EXPECT_GE(table_find_pair(fighter.sounds, st->sound_group, st->sound_index), 0) << "step " << s;
-            if (st->hit_sound_group != NO_SOUND_GROUP)
+            }
+            if (st->hit_sound_group != NO_SOUND_GROUP) {
                 EXPECT_GE(table_find_pair(fighter.sounds, st->hit_sound_group, st->hit_sound_index), 0)
                     << "step " << s;
+            }
         }
     }
     for (int pose : {MOVE_POSE_LOSE, MOVE_POSE_WIN}) {
