@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "app/game.h"
+#include "game/computer_opponent.h"
 #include "game/match_flow.h"
 #include "render/draw.h"
 #include "sound/sound.h"
@@ -45,6 +46,9 @@ void match_run(bool cpu1, bool cpu2)
     fighter1.score = 0;
     fighter1.belt = 0;
     int32_t rounds_completed = 0;
+    // The clock at the menu key differs from match to match in play and is the same run after run
+    // in the simulated platform, where the same script must give the same match.
+    computer_match_start(SDL_GetTicks());
 
     for (;;) {
         wait_for_jingle(music_play("mus/start.ogg", 0));

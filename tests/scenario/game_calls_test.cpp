@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "app/game.h"
+#include "game/computer_opponent.h"
 #include "game/match_flow.h"
 #include "render/draw.h"
 #include "scenario_run.h"
@@ -51,6 +52,7 @@ protected:
     void SetUp() override
     {
         start_game_once();
+        computer_idle = true;  // these tests hold the round's own rules, apart from the computer's play
         current_background = pack_find_frame(&background_pack, 1, 0);
         fighter_reset(&fighter1, 1);
         fighter_reset(&fighter2, 2);
@@ -102,7 +104,7 @@ void PrintTo(const Drivers& c, std::ostream* out)
 class GameCallsDrivers : public GameCalls, public testing::WithParamInterface<Drivers> {};
 
 // D walks fighter 1 forward and keypad 4 walks fighter 2 (facing left) forward: input 1 each.
-// A computer-driven fighter keeps the input it had.
+// A computer-driven fighter, kept idle, keeps the input it had.
 TEST_P(GameCallsDrivers, keys_reach_only_keyboard_driven_fighters)
 {
     const Drivers& c = GetParam();

@@ -169,6 +169,8 @@ SimRun sim_run(const std::string& dir, const SimOptions& options)
         command += " --sound-log sound.log";
     if (!options.sound)
         command += " --no-sound";
+    if (!options.computer_plays)
+        command += " --idle-cpu";
     if (options.max_ms > 0)
         command += " --max-ms " + std::to_string(options.max_ms);
     for (const auto& [frame, file] : options.shots)

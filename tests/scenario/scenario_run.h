@@ -26,6 +26,7 @@ struct SimOptions {
     std::vector<std::string> script;  // lines of the key script
     bool sound = false;               // false passes --no-sound
     bool sound_log = false;           // writes sound.log; always with sound
+    bool computer_plays = false;      // false passes --idle-cpu: fighter 2 of a one-player match stands still
     long max_ms = 0;                  // 0: no limit given
     std::vector<std::pair<long, std::string>> shots;  // frame number, file name in the folder
 };

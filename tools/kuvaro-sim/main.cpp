@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/game.h"
+#include "game/computer_opponent.h"
 #include "fsound_debug.h"
 #include "run.h"
 #include "sim.h"
@@ -34,6 +35,8 @@ static const char* const HELP =
     "  --sdl-log FILE      the SDL start-up and shutdown calls, one a line.\n"
     "  --audio-out FILE    everything the mixer produced, as a 16-bit stereo WAV file.\n"
     "  --no-sound          no sound device: the sound library fails to start.\n"
+    "  --idle-cpu          the computer's fighter stands still, keeping its last input (for trying\n"
+    "                      the match rules apart from the computer's play).\n"
     "  --fail-init TEXT    SDL_Init fails with the error text TEXT.\n"
     "  --fail-video TEXT   SDL_SetVideoMode fails with the error text TEXT.\n"
     "  --max-ms T          stop with status 3 once the virtual clock passes T ms (default 3600000).\n"
@@ -135,6 +138,8 @@ int main(int argc, char* argv[])
                 refuse("%s cannot be created: %s.", path, std::strerror(errno));
         } else if (option == "--no-sound") {
             sim_set_no_sound(true);
+        } else if (option == "--idle-cpu") {
+            computer_idle = true;
         } else if (option == "--fail-init") {
             sim_fail_init(take());
         } else if (option == "--fail-video") {

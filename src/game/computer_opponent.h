@@ -1,0 +1,24 @@
+// computer_opponent.h -- the computer-driven karateka behind computer_control: what it knows of its
+// own character, what it has seen of its opponent, and the start of a match.
+#pragma once
+#include <cstdint>
+
+#include "fighter/fighter.h"
+
+// While set, computer_control does nothing and the fighter keeps its last input: tools and tests
+// set it to try the match rules against a fighter that stands still. Off unless a tool sets it.
+extern bool computer_idle;
+
+// Forgets what was seen and seeds the opponent's own random generator; the match calls it at its start
+// so the same seed plays the same match.
+void computer_match_start(uint32_t seed);
+
+// How the computer plays at a belt rank: slower and sloppier at grey, quick and exact at red.
+struct ComputerSkill {
+    int32_t reaction_frames;  // how old the picture of the opponent is that a decision rests on
+    int32_t guard_percent;    // chance to guard an armed attack in range
+    int32_t distance_slack;   // how far from a technique's ideal distance it will still try it
+    int32_t attack_percent;   // chance to attack when a technique fits
+    int32_t idle_min, idle_max;  // frames of standing between decisions
+};
+ComputerSkill computer_skill(int32_t belt);
