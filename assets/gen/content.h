@@ -71,8 +71,6 @@ void preview_write(const std::string& path, const IndexedImage& image, const Pal
 
 // ---- the builders ---------------------------------------------------------------------------------
 
-struct FighterArt;  // fighter_art.cpp
-
 // Glyph pictures by character code (32 to 126 filled), hot spot top-left, six pixels apart.
 std::vector<IndexedImage> font_glyphs(const std::string& source_dir);
 std::vector<uint8_t> font_build(const std::string& source_dir, const std::string& preview_dir);

@@ -118,7 +118,7 @@ void add(Part& part, Vec a, Vec b, double ra, double rb, Material m, double bias
 }
 
 // The body parts in drawing order: far arm, far leg, trunk, near leg, head, near arm.
-std::vector<Part> body_parts(const Skeleton& s, const Params& p)
+std::vector<Part> body_parts(const Skeleton& s)
 {
     std::vector<Part> parts;
     auto arm = [&](int side, double bias) {
@@ -167,7 +167,6 @@ std::vector<Part> body_parts(const Skeleton& s, const Params& p)
         parts.push_back(head);
     }
     parts.push_back(arm(0, 0));
-    (void)p;
     return parts;
 }
 
@@ -317,7 +316,7 @@ PoseDrawing pose_draw(const PoseLibrary* library, const std::string& name, const
         source_fail(where, "no pose named \"" + name + "\"");
     const Params& p = it->second;
     Skeleton s = skeleton_from(p);
-    std::vector<Part> parts = body_parts(s, p);
+    std::vector<Part> parts = body_parts(s);
 
     // The figure stands with its lowest point on the floor, unless the pose lifts it.
     double lowest = -1e9;
