@@ -6,7 +6,7 @@ ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build play test test-plain test-asan test-tsan bench fuzz clean
+.PHONY: all deps build play test test-plain test-asan test-tsan bench bench-ai fuzz clean
 
 all: build
 
@@ -38,6 +38,9 @@ test-tsan: deps
 
 bench: build
 	scripts/run-bench $(BUILD)
+
+bench-ai: build
+	scripts/bench-ai $(BUILD) $(AI_ROUNDS)
 
 fuzz: deps
 	scripts/run-fuzz $(FUZZ_SECONDS)

@@ -21,6 +21,7 @@ struct Technique {
     uint8_t stance;
     int32_t ideal_distance;
     int32_t score_value;
+    int32_t reach_min, reach_max;  // distances at which its boxes meet a standing opponent's body
     bool holds;  // has a hold step: keeping the keys down keeps the limb out
 };
 
@@ -30,11 +31,14 @@ struct PlanStep {
     int32_t frames;
 };
 
-constexpr int32_t HISTORY = 32;  // longer than the slowest reaction
+constexpr int32_t HISTORY = 48;  // longer than the slowest reaction
 constexpr int32_t MAX_TECHNIQUES = 64;
 constexpr int32_t MAX_PLAN = 4;
 constexpr int32_t GUARD_REACH = 60;  // the distance under which holding back guards
 constexpr int32_t WALL_MARGIN = 24;
+// After a hit the clock stops and both fighters go back to their marks when it runs again; a hit
+// landed before then restarts the wait, so the computer lets the pause run out rather than pile on.
+constexpr int32_t PAUSE_FRAMES = HIT_PAUSE_FRAMES;
 
 // The computer's whole memory; computer_match_start clears it, computer_control keeps it.
 struct ComputerState {
@@ -45,11 +49,15 @@ struct ComputerState {
     const RecordTable* known_moves;  // the move table the techniques were read from
     Technique techniques[MAX_TECHNIQUES];
     int32_t technique_count;
-    int32_t nearest_ideal, farthest_ideal;
+    int32_t reach_near, reach_far;  // the closest and farthest any technique strikes
     PlanStep plan[MAX_PLAN];
     int32_t plan_length;
     int32_t plan_at;
     int32_t last_threat_move;  // the opponent's attack already weighed for a guard
+    int32_t last_points[2];    // both fighters' points and scores as last seen: a change is a hit
+    int32_t last_scores[2];
+    int32_t pause_left;        // frames of the pause after a hit, as counted from the hit seen
+    int32_t still_frames;      // how long the opponent has stood in the same move at the same place
 };
 
 // One memory per fighter, should both ever be computer-driven.
@@ -57,8 +65,8 @@ ComputerState computers[2];
 ComputerState* active = &computers[1];
 
 const ComputerSkill SKILLS[BELT_MAX + 1] = {
-    {26, 15, 16, 30, 12, 45}, {23, 25, 14, 38, 10, 38}, {20, 35, 12, 46, 9, 32}, {17, 45, 10, 54, 7, 26},
-    {14, 58, 8, 62, 6, 20},   {12, 68, 6, 70, 4, 16},   {10, 80, 5, 78, 3, 12},  {8, 90, 4, 86, 2, 9},
+    {34, 5, 24, 12, 24, 70},  {28, 15, 20, 22, 18, 56}, {24, 25, 16, 32, 14, 44}, {20, 38, 12, 42, 10, 34},
+    {16, 52, 9, 54, 7, 24},   {13, 65, 7, 64, 5, 16},   {10, 78, 5, 75, 3, 11},   {8, 90, 4, 86, 2, 8},
 };
 
 // xorshift32: small, fast, and the same sequence from the same seed on every machine.
@@ -87,40 +95,78 @@ int32_t distance_between(int32_t a, int32_t b)
     return a > b ? a - b : b - a;
 }
 
+// Widens [low, high] by the distances at which a strike from this step meets a standing opponent who
+// faces the striker: attacker at 0 facing right, moved on by `ahead` and raised by `rise`.
+void widen_reach(const MoveStep* step, const RecordTable* body, int32_t ahead, int32_t rise, int32_t* low,
+                 int32_t* high)
+{
+    for (int32_t a = 0; a < step->attack_boxes->count; a++) {
+        const HitBox* strike = table_get<HitBox>(step->attack_boxes, a);
+        for (int32_t b = 0; body && b < body->count; b++) {
+            const HitBox* target = table_get<HitBox>(body, b);
+            if (rise + strike->y1 > target->y2 || rise + strike->y2 < target->y1)
+                continue;  // passes over or under it
+            const int32_t nearest = ahead + strike->x1 + target->x1;
+            const int32_t farthest = ahead + strike->x2 + target->x2;
+            if (nearest < *low)
+                *low = nearest;
+            if (farthest > *high)
+                *high = farthest;
+        }
+    }
+}
+
 void learn_techniques(const RecordTable* moves)
 {
     active->known_moves = moves;
     active->technique_count = 0;
-    active->nearest_ideal = 1 << 30;
-    active->farthest_ideal = 0;
+    active->reach_near = 1 << 30;
+    active->reach_far = 0;
+    // The opponent is the same karateka: its stance shows where it can be struck.
+    const Move* stance = table_get<Move>(moves, table_find_id(moves, MOVE_STANCE));
+    const MoveStep* guard_step = stance ? table_get<MoveStep>(stance->steps, 0) : nullptr;
+    const RecordTable* body = guard_step ? guard_step->body_boxes : nullptr;
     for (int32_t m = 0; m < moves->count && active->technique_count < MAX_TECHNIQUES; m++) {
         const Move* move = table_get<Move>(moves, m);
         if (move->trigger == 0 || !move->steps)
             continue;
-        Technique t{move->trigger, move->stance, -1, 0, false};
+        Technique t{move->trigger, move->stance, -1, 0, 1 << 30, -(1 << 30), false};
+        int32_t ahead = 0, rise = 0;
         for (int32_t s = 0; s < move->steps->count; s++) {
             const MoveStep* step = table_get<MoveStep>(move->steps, s);
+            if (s > 0) {  // a move started by its trigger does not take its first step's displacement
+                ahead += step->dx;
+                rise += step->dy;
+            }
             if (step->flags & STEP_HOLD)
                 t.holds = true;
-            if (t.ideal_distance < 0 && step->attack_boxes && step->attack_boxes->count > 0) {
+            if (!step->attack_boxes || step->attack_boxes->count == 0)
+                continue;
+            if (t.ideal_distance < 0) {
                 t.ideal_distance = step->ideal_distance;
                 t.score_value = step->score_value > 0 ? step->score_value : 1;
             }
+            widen_reach(step, body, ahead, rise, &t.reach_min, &t.reach_max);
         }
-        if (t.ideal_distance < 0)
-            continue;  // a trigger move that never strikes: not a technique
+        if (t.ideal_distance < 0 || t.reach_max < t.reach_min)
+            continue;  // never strikes a standing opponent: not a technique
         active->techniques[active->technique_count++] = t;
-        if (t.ideal_distance < active->nearest_ideal)
-            active->nearest_ideal = t.ideal_distance;
-        if (t.ideal_distance > active->farthest_ideal)
-            active->farthest_ideal = t.ideal_distance;
+        if (t.reach_min < active->reach_near)
+            active->reach_near = t.reach_min;
+        if (t.reach_max > active->reach_far)
+            active->reach_far = t.reach_max;
     }
     if (active->technique_count == 0)
-        active->nearest_ideal = active->farthest_ideal = 40;
+        active->reach_near = active->reach_far = 40;
 }
 
 void look_at(const Fighter* opponent)
 {
+    const Sighting& before = active->seen[(active->seen_next + HISTORY - 1) % HISTORY];
+    if (active->seen_count > 0 && before.x == opponent->x && before.move_id == opponent->move_id)
+        active->still_frames++;
+    else
+        active->still_frames = 0;
     const MoveStep* step = opponent->step;
     Sighting s{opponent->x, opponent->move_id, step ? (step->flags & STEP_ATTACK_CLASS) : 0u, opponent->armed};
     active->seen[active->seen_next] = s;
@@ -172,15 +218,19 @@ int32_t choose_technique(int32_t distance, const ComputerSkill& skill, uint8_t s
 {
     int32_t weights[MAX_TECHNIQUES];
     int32_t total = 0;
+    // A lower belt misjudges its reach now and then and strikes at air.
+    const int32_t misjudged = roll_between(0, skill.distance_slack / 3);
     for (int32_t i = 0; i < active->technique_count; i++) {
         const Technique& t = active->techniques[i];
         int32_t off = distance_between(distance, t.ideal_distance);
-        bool reachable = t.stance == stance || (t.stance == 1 && stance == 0);
+        bool startable = t.stance == stance || (t.stance == 1 && stance == 0);
+        bool in_reach = distance >= t.reach_min && distance <= t.reach_max + misjudged;
         weights[i] = 0;
-        if (reachable && off <= skill.distance_slack) {
+        if (startable && in_reach && off <= skill.distance_slack) {
             // Closer to the ideal distance and a higher score weigh more; a grey belt barely cares.
             int32_t fit = skill.distance_slack + 1 - off;
-            weights[i] = 1 + (t.score_value / 50 + 1) * fit * (8 - skill.distance_slack / 2);
+            int32_t care = skill.distance_slack < 14 ? 8 - skill.distance_slack / 2 : 1;
+            weights[i] = 1 + (t.score_value / 50 + 1) * fit * care;
         }
         total += weights[i];
     }
@@ -206,6 +256,27 @@ void plan_attack(const Technique& t, uint8_t stance, const ComputerSkill& skill)
     plan_add(0, roll_between(skill.idle_min / 2, skill.idle_max / 2));
 }
 
+int32_t computer_reach()
+{
+    return active->reach_far;
+}
+
+// Points taken or score won, by either fighter, is a hit, seen on the HUD as a player sees it;
+// points coming back at a round's start are not.
+void notice_hits(const Fighter* fighter, const Fighter* opponent)
+{
+    const int32_t points[2] = {fighter->points, opponent->points};
+    const int32_t scores[2] = {fighter->score, opponent->score};
+    for (int i = 0; i < 2; i++) {
+        if (points[i] < active->last_points[i] || scores[i] > active->last_scores[i])
+            active->pause_left = PAUSE_FRAMES;
+        active->last_points[i] = points[i];
+        active->last_scores[i] = scores[i];
+    }
+    if (active->pause_left > 0)
+        active->pause_left--;
+}
+
 void decide(Fighter* fighter, const ComputerSkill& skill)
 {
     const Sighting& seen = remembered(skill.reaction_frames);
@@ -224,24 +295,35 @@ void decide(Fighter* fighter, const ComputerSkill& skill)
     if (!threat)
         active->last_threat_move = -1;
 
-    if (roll_percent(skill.attack_percent)) {
+    if (active->pause_left > 0) {
+        // Between a hit and the restart: keep out of reach, attack nothing.
+        if (distance < computer_reach() + 8)
+            plan_add(away(fighter, seen.x), 6);
+        else
+            plan_add(0, 6);
+        return;
+    }
+
+    // An opponent who has stood still for a while is an open invitation, even to a beginner.
+    const int32_t eagerness = skill.attack_percent + (active->still_frames > 90 ? 40 : 0);
+    if (roll_percent(eagerness)) {
         int32_t pick = choose_technique(distance, skill, stance);
         if (pick >= 0) {
             plan_attack(active->techniques[pick], stance, skill);
             return;
         }
     }
-    if (cornered(fighter, seen.x) && distance < active->nearest_ideal + 10) {
+    if (cornered(fighter, seen.x) && distance < active->reach_near + 10) {
         // Pinned against the edge: get out over the top rather than walk into the wall.
         plan_add(INPUT_UP, 4);
         plan_add(0, 6);
         return;
     }
-    if (distance > active->farthest_ideal + 4 || (distance > active->nearest_ideal + 6 && roll_percent(50))) {
+    if (distance > active->reach_far - 2 || (distance > active->reach_near + 10 && roll_percent(50))) {
         plan_add(toward(fighter, seen.x), roll_between(4, 12));
         return;
     }
-    if (distance < active->nearest_ideal - 6) {
+    if (distance < active->reach_near) {
         if (roll_percent(25))
             plan_add(static_cast<uint8_t>(INPUT_UP | away(fighter, seen.x)), 4);
         else
@@ -255,6 +337,7 @@ void decide(Fighter* fighter, const ComputerSkill& skill)
 }  // namespace
 
 bool computer_idle;
+int32_t computer_belt_override = -1;
 
 ComputerSkill computer_skill(int32_t belt)
 {
@@ -283,7 +366,8 @@ void computer_control(Fighter* fighter, const Fighter* opponent)
     if (fighter->moves != active->known_moves)
         learn_techniques(fighter->moves);
     look_at(opponent);
-    ComputerSkill skill = computer_skill(fighter->belt);
+    notice_hits(fighter, opponent);
+    ComputerSkill skill = computer_skill(computer_belt_override >= 0 ? computer_belt_override : fighter->belt);
 
     if (active->plan_at >= active->plan_length) {
         plan_clear();

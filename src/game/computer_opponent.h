@@ -9,6 +9,10 @@
 // set it to try the match rules against a fighter that stands still. Off unless a tool sets it.
 extern bool computer_idle;
 
+// 0..7: the computer plays at that belt whatever its fighter's belt is (tools measure it so);
+// -1 (from program start): it follows its fighter's belt.
+extern int32_t computer_belt_override;
+
 // Forgets what was seen and seeds the opponent's own random generator; the match calls it at its start
 // so the same seed plays the same match.
 void computer_match_start(uint32_t seed);

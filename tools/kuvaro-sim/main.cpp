@@ -10,6 +10,7 @@
 #include "app/game.h"
 #include "game/computer_opponent.h"
 #include "fsound_debug.h"
+#include "player.h"
 #include "run.h"
 #include "sim.h"
 
@@ -37,6 +38,13 @@ static const char* const HELP =
     "  --no-sound          no sound device: the sound library fails to start.\n"
     "  --idle-cpu          the computer's fighter stands still, keeping its last input (for trying\n"
     "                      the match rules apart from the computer's play).\n"
+    "  --player1 KIND      fighter 1 is played by kuvaro-sim: still, random (random keys) or walker\n"
+    "                      (walks in and attacks when close); it also answers the title and the\n"
+    "                      menu, starting one-player matches until --rounds rounds have ended.\n"
+    "  --rounds N          with --player1: how many rounds to play before choosing 4 (default 100).\n"
+    "  --player-seed N     with --player1: the seed of the player's random choices (default 1).\n"
+    "  --cpu-belt B        the computer plays at belt B (0 grey .. 7 red) whatever its belt shows.\n"
+    "  --results FILE      one JSON line per round end: result, both fighters' points and scores.\n"
     "  --fail-init TEXT    SDL_Init fails with the error text TEXT.\n"
     "  --fail-video TEXT   SDL_SetVideoMode fails with the error text TEXT.\n"
     "  --max-ms T          stop with status 3 once the virtual clock passes T ms (default 3600000).\n"
@@ -90,6 +98,8 @@ static void at_exit()
 int main(int argc, char* argv[])
 {
     unsigned long max_ms = 3600000;
+    player_state.rounds_wanted = 100;
+    player_state.random = 1;
     for (int i = 1; i < argc; i++) {
         std::string option = argv[i];
         std::string value;
@@ -140,6 +150,39 @@ int main(int argc, char* argv[])
             sim_set_no_sound(true);
         } else if (option == "--idle-cpu") {
             computer_idle = true;
+        } else if (option == "--player1") {
+            const std::string kind = take();
+            if (kind == "still")
+                player_state.kind = PLAYER_STILL;
+            else if (kind == "random")
+                player_state.kind = PLAYER_RANDOM;
+            else if (kind == "walker")
+                player_state.kind = PLAYER_WALKER;
+            else
+                refuse("--player1 wants still, random or walker, not \"%s\".", kind.c_str());
+        } else if (option == "--rounds") {
+            const char* text = take();
+            unsigned long rounds = 0;
+            if (!parse_count(text, 1000000ul, &rounds) || rounds == 0)
+                refuse("--rounds wants a number of rounds from 1 to 1000000, not \"%s\".", text);
+            player_state.rounds_wanted = static_cast<int>(rounds);
+        } else if (option == "--player-seed") {
+            const char* text = take();
+            unsigned long seed = 0;
+            if (!parse_count(text, 0xFFFFFFFFul, &seed))
+                refuse("--player-seed wants a number from 0 to 4294967295, not \"%s\".", text);
+            player_state.random = static_cast<uint32_t>(seed) | 1u;
+        } else if (option == "--cpu-belt") {
+            const char* text = take();
+            unsigned long belt = 0;
+            if (!parse_count(text, BELT_MAX, &belt))
+                refuse("--cpu-belt wants a belt from 0 to 7, not \"%s\".", text);
+            computer_belt_override = static_cast<int32_t>(belt);
+        } else if (option == "--results") {
+            const char* path = take();
+            player_state.results = std::fopen(path, "w");
+            if (!player_state.results)
+                refuse("%s cannot be created: %s.", path, std::strerror(errno));
         } else if (option == "--fail-init") {
             sim_fail_init(take());
         } else if (option == "--fail-video") {

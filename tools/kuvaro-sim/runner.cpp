@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/match_flow.h"
+#include "player.h"
 #include "png_out.h"
 #include "run.h"
 #include "sim.h"
@@ -44,7 +45,9 @@ static void feed_events()
 void sim_hook_poll()
 {
     run_trace_round_ends();
+    player_note_round_ends();
     feed_events();
+    player_poll();
 }
 
 void sim_hook_present()
@@ -65,6 +68,11 @@ void sim_hook_present()
 void run_finish()
 {
     run_trace_round_ends();
+    player_note_round_ends();
+    if (player_state.results) {
+        std::fclose(player_state.results);
+        player_state.results = nullptr;
+    }
     if (run_state.trace) {
         std::fclose(run_state.trace);
         run_state.trace = nullptr;

@@ -1,0 +1,141 @@
+// player.cpp -- kuvaro-sim's stand-in players for measuring the computer opponent: they work the
+// title and menu, start one-player matches until enough rounds are played, and drive fighter 1
+// with real key events (standing still, pressing random keys, or walking in to attack).
+#include "player.h"
+
+#include <cstdlib>
+
+#include "game/match_flow.h"
+#include "sim.h"
+
+PlayerState player_state;
+
+namespace {
+
+// Fighter 1's keys, in the order of its key slots: Q W E A D Z X C and the attack key.
+const SDLKey PLAYER_KEYS[KEY_SLOTS] = {SDLK_q, SDLK_w, SDLK_e, SDLK_a, SDLK_d, SDLK_z, SDLK_x, SDLK_c, SDLK_1};
+constexpr int SLOT_LEFT = 3, SLOT_RIGHT = 4, SLOT_DOWN = 6, SLOT_ATTACK = 8;
+// Polls without a round frame before the player takes itself to be at the title or the menu.
+constexpr int MENU_PATIENCE = 100;
+
+uint32_t player_roll()
+{
+    uint32_t r = player_state.random;
+    r ^= r << 13;
+    r ^= r >> 17;
+    r ^= r << 5;
+    player_state.random = r;
+    return r;
+}
+
+void press(int slot)
+{
+    player_state.wanted |= 1u << slot;
+}
+
+// Sends the key events that turn the keys held now into the keys wanted.
+void send_keys()
+{
+    const uint32_t now = sim_now();
+    for (int slot = 0; slot < KEY_SLOTS; slot++) {
+        const bool want = player_state.wanted & (1u << slot);
+        const bool held = player_state.held & (1u << slot);
+        if (want != held && sim_queue_key(now, want, PLAYER_KEYS[slot]))
+            player_state.held ^= 1u << slot;
+    }
+}
+
+void choose_random()
+{
+    if (player_state.hold_frames-- > 0)
+        return;
+    player_state.wanted = 0;
+    const int keys = static_cast<int>(player_roll() % 3);
+    for (int k = 0; k < keys; k++)
+        press(static_cast<int>(player_roll() % KEY_SLOTS));
+    player_state.hold_frames = 4 + static_cast<int>(player_roll() % 17);
+}
+
+void choose_walker()
+{
+    if (player_state.hold_frames-- > 0)
+        return;
+    player_state.wanted = 0;
+    const int distance = std::abs(fighter1.x - fighter2.x);
+    const int toward = fighter2.x >= fighter1.x ? SLOT_RIGHT : SLOT_LEFT;
+    if (distance > 62) {
+        press(toward);
+        player_state.hold_frames = 3;
+        return;
+    }
+    if (player_state.resting) {
+        player_state.resting = false;
+        player_state.hold_frames = 10 + static_cast<int>(player_roll() % 10);
+        return;
+    }
+    // Close enough: one of a few attacks, then a short rest before the next.
+    switch (player_roll() % 3) {
+    case 0: break;
+    case 1: press(toward); break;
+    default: press(SLOT_DOWN); break;
+    }
+    press(SLOT_ATTACK);
+    player_state.resting = true;
+    player_state.hold_frames = 4;
+}
+
+void work_the_menu()
+{
+    if (++player_state.quiet_polls < MENU_PATIENCE)
+        return;
+    player_state.quiet_polls = 0;
+    // Any key ends the title; in the menu 1 starts a one-player match, 4 leaves once enough rounds
+    // are played. The key goes up again at once, before the first round frame reads it.
+    const SDLKey key = round_watch.rounds_ended >= player_state.rounds_wanted ? SDLK_4 : SDLK_1;
+    const uint32_t now = sim_now();
+    sim_queue_key(now, true, key);
+    sim_queue_key(now, false, key);
+}
+
+}  // namespace
+
+void player_poll()
+{
+    if (player_state.kind == PLAYER_NONE)
+        return;
+    if (round_watch.round_frame == player_state.last_frame) {
+        if (round_watch.mode == WATCH_NONE)
+            work_the_menu();
+        return;
+    }
+    player_state.last_frame = round_watch.round_frame;
+    player_state.quiet_polls = 0;
+    if (round_watch.rounds_ended >= player_state.rounds_wanted) {
+        // Enough rounds: a match that fighter 1 keeps winning is left with Escape.
+        sim_queue_key(sim_now(), true, SDLK_ESCAPE);
+        sim_queue_key(sim_now(), false, SDLK_ESCAPE);
+        return;
+    }
+    switch (player_state.kind) {
+    case PLAYER_RANDOM: choose_random(); break;
+    case PLAYER_WALKER: choose_walker(); break;
+    default: player_state.wanted = 0; break;
+    }
+    send_keys();
+}
+
+void player_note_round_ends()
+{
+    while (player_state.rounds_noted < round_watch.rounds_ended) {
+        player_state.rounds_noted++;
+        if (player_state.results)
+            std::fprintf(player_state.results,
+                         "{\"round\": %d, \"result\": %d, \"f1_points\": %d, \"f2_points\": %d, "
+                         "\"f1_score\": %d, \"f2_score\": %d, \"f2_belt\": %d}\n",
+                         player_state.rounds_noted, round_watch.last_result, fighter1.points, fighter2.points,
+                         fighter1.score, fighter2.score, fighter2.belt);
+        // A new round starts with every key up: let go of what was held.
+        player_state.wanted = 0;
+        player_state.held = 0;
+    }
+}

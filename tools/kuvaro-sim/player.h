@@ -1,0 +1,26 @@
+// player.h -- kuvaro-sim's stand-in players for fighter 1, used to measure the computer opponent.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+
+enum PlayerKind { PLAYER_NONE, PLAYER_STILL, PLAYER_RANDOM, PLAYER_WALKER };
+
+struct PlayerState {
+    PlayerKind kind;
+    int rounds_wanted;     // one-player matches are started until this many rounds have ended
+    uint32_t random;       // the player's own dice, apart from the computer's
+    FILE* results;         // one JSON line per round end, or null
+    int32_t last_frame;    // the round frame the keys were last chosen for
+    int quiet_polls;       // polls since the last round frame
+    uint32_t wanted, held; // key slots, one bit each
+    int hold_frames;
+    bool resting;
+    int rounds_noted;
+};
+// One per process; set from the options before the game starts.
+extern PlayerState player_state;
+
+// Called at every event poll: chooses fighter 1's keys once per round frame, works title and menu.
+void player_poll();
+// Writes a results line for every round that ended since the last look.
+void player_note_round_ends();
