@@ -13,6 +13,7 @@ struct Sighting {
     int32_t move_id;
     uint32_t attack_class;
     uint8_t armed;
+    int32_t still;  // frames the opponent had stood in the same move at the same place
 };
 
 // A technique of the character: a trigger move that strikes.
@@ -57,7 +58,6 @@ struct ComputerState {
     int32_t last_points[2];    // both fighters' points and scores as last seen: a change is a hit
     int32_t last_scores[2];
     int32_t pause_left;        // frames of the pause after a hit, as counted from the hit seen
-    int32_t still_frames;      // how long the opponent has stood in the same move at the same place
 };
 
 // One memory per fighter, should both ever be computer-driven.
@@ -163,12 +163,10 @@ void learn_techniques(const RecordTable* moves)
 void look_at(const Fighter* opponent)
 {
     const Sighting& before = active->seen[(active->seen_next + HISTORY - 1) % HISTORY];
-    if (active->seen_count > 0 && before.x == opponent->x && before.move_id == opponent->move_id)
-        active->still_frames++;
-    else
-        active->still_frames = 0;
+    const bool unmoved = active->seen_count > 0 && before.x == opponent->x && before.move_id == opponent->move_id;
     const MoveStep* step = opponent->step;
-    Sighting s{opponent->x, opponent->move_id, step ? (step->flags & STEP_ATTACK_CLASS) : 0u, opponent->armed};
+    Sighting s{opponent->x, opponent->move_id, step ? (step->flags & STEP_ATTACK_CLASS) : 0u, opponent->armed,
+               unmoved ? before.still + 1 : 0};
     active->seen[active->seen_next] = s;
     active->seen_next = (active->seen_next + 1) % HISTORY;
     if (active->seen_count < HISTORY)
@@ -305,7 +303,7 @@ void decide(Fighter* fighter, const ComputerSkill& skill)
     }
 
     // An opponent who has stood still for a while is an open invitation, even to a beginner.
-    const int32_t eagerness = skill.attack_percent + (active->still_frames > 90 ? 40 : 0);
+    const int32_t eagerness = skill.attack_percent + (seen.still > 90 ? 40 : 0);
     if (roll_percent(eagerness)) {
         int32_t pick = choose_technique(distance, skill, stance);
         if (pick >= 0) {

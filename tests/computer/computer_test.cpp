@@ -1,0 +1,224 @@
+// The computer opponent keeps to a player's means: it acts through its input bits alone, never
+// looks at its opponent's keys, reacts a reaction time late, rolls its own dice from the match's
+// seed, and plays any character from what the character file says of its moves.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "data/character.h"
+#include "data/data_writer.h"
+#include "fighter/fighter.h"
+#include "game/computer_opponent.h"
+#include "game/match_flow.h"
+#include "sim.h"
+#include "test_support.h"
+
+namespace {
+
+const std::string DATA_DIR = std::string(KUVARO_BIN_DIR) + "/data";
+
+// The game's own karateka, loaded into both fighters as start-up does.
+void load_karateka()
+{
+    screen_format = sim_screen_format();
+    LoadError error{};
+    const std::string path = DATA_DIR + "/chars/char01.sch";
+    ASSERT_TRUE(character_load(&fighter1, path.c_str(), &error)) << error.text;
+    ASSERT_TRUE(character_load(&fighter2, path.c_str(), &error)) << error.text;
+}
+
+void start_round(int32_t belt)
+{
+    computer_idle = false;
+    computer_belt_override = -1;
+    fighter2.belt = static_cast<uint8_t>(belt);
+    fighter1.points = fighter2.points = 4;
+    fighter1.score = fighter2.score = 0;
+    fighter_reset(&fighter1, 1);
+    fighter_reset(&fighter2, 2);
+    computer_match_start(12345);
+}
+
+// One frame of fighter 2 under the computer, in the round loop's order; fighter 1 is left as the
+// caller put it.
+uint8_t computer_frame()
+{
+    computer_control(&fighter2, &fighter1);
+    fighter_tick(&fighter2);
+    fighter_command(&fighter2, &fighter1);
+    return fighter2.input;
+}
+
+// An attack of the karateka that the opponent can see coming: a trigger move whose first step
+// already carries an attack class.
+int32_t visible_attack()
+{
+    for (int32_t m = 0; m < fighter1.moves->count; m++) {
+        const Move* move = table_get<Move>(fighter1.moves, m);
+        if (move->trigger && move->stance == 0 &&
+            (table_get<MoveStep>(move->steps, 0)->flags & STEP_ATTACK_CLASS) != 0)
+            return move->id;
+    }
+    return -1;
+}
+
+TEST(ComputerOpponent, NeverLooksAtTheOpponentsKeys)
+{
+    load_karateka();
+    for (int32_t belt : {0, 3, 7}) {
+        std::vector<uint8_t> plays[2];
+        for (int run = 0; run < 2; run++) {
+            start_round(belt);
+            uint32_t noise = 99;
+            for (int frame = 0; frame < 900; frame++) {
+                // Same picture on the screen; only the keys behind fighter 1 differ.
+                noise = noise * 1103515245u + 12345u;
+                fighter1.input = run == 0 ? 0 : static_cast<uint8_t>((noise >> 16) & 31);
+                plays[run].push_back(computer_frame());
+            }
+        }
+        EXPECT_EQ(plays[0], plays[1]) << "belt " << belt;
+    }
+}
+
+TEST(ComputerOpponent, ReactsToWhatItSawAReactionTimeAgo)
+{
+    load_karateka();
+    const int32_t attack = visible_attack();
+    ASSERT_GE(attack, 0) << "the karateka has no attack that shows from its first step";
+    const int32_t change_at = 300;
+    for (int32_t belt = 0; belt <= BELT_MAX; belt++) {
+        const int32_t delay = computer_skill(belt).reaction_frames;
+        std::vector<uint8_t> plays[2];
+        for (int run = 0; run < 2; run++) {
+            start_round(belt);
+            for (int frame = 0; frame < change_at + delay + 60; frame++) {
+                if (run == 1 && frame == change_at) {
+                    // Fighter 1 jumps into an armed attack right in front of fighter 2.
+                    fighter1.x = fighter2.x - 40;
+                    fighter_set_move(&fighter1, attack);
+                }
+                plays[run].push_back(computer_frame());
+            }
+        }
+        for (int frame = 0; frame < change_at + delay; frame++)
+            ASSERT_EQ(plays[0][frame], plays[1][frame])
+                << "belt " << belt << ": frame " << frame << " already answers what happened at frame "
+                << change_at << ", sooner than its reaction time of " << delay << " frames";
+    }
+}
+
+TEST(ComputerOpponent, TheSameSeedPlaysTheSameMatch)
+{
+    const std::string dir = test_scratch_dir();
+    std::string traces[2];
+    for (int run = 0; run < 2; run++) {
+        const std::string trace = dir + "/trace" + std::to_string(run) + ".jsonl";
+        const std::string command = "cd '" + DATA_DIR + "' && '" KUVARO_BIN_DIR "/kuvaro-sim' --no-sound"
+                                    " --player1 random --rounds 3 --player-seed 7 --max-ms 2000000 --trace '" +
+                                    trace + "' > /dev/null 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        traces[run] = test_read_text(trace);
+    }
+    ASSERT_FALSE(traces[0].empty());
+    EXPECT_TRUE(traces[0] == traces[1]) << "two runs of the same script differ";
+    // The computer's fighter did play: its input is not zero throughout.
+    EXPECT_NE(traces[0].find("\"f2\": {\"points\""), std::string::npos);
+    EXPECT_NE(traces[0].find("\"input\": 1,"), std::string::npos);
+}
+
+// A character of the test's own, unlike the karateka: other triggers, other reaches.
+CharacterSource small_character()
+{
+    CharacterSource c;
+    PackFrameSource dot;
+    dot.group = 1;
+    dot.width = dot.height = 1;
+    dot.pixels = {1};
+    c.pack.frames.push_back(dot);
+    PackFrameSource alt = dot;
+    alt.group = ALT_PALETTE_GROUP;
+    alt.index = 1;
+    alt.own_palette = true;
+    c.pack.frames.push_back(alt);
+
+    const std::vector<HitBox> body = {{-8, -70, 8, 0}};
+    auto still_step = [&](uint8_t stance) {
+        StepSource s;
+        s.frame_group = 1;
+        s.duration = 10;
+        s.stance = stance;
+        s.flags = STEP_ACCEPTS_INPUT;
+        s.body_boxes = body;
+        return s;
+    };
+    for (int32_t id : FIXED_MOVE_IDS) {
+        MoveSource m;
+        m.id = static_cast<uint16_t>(id);
+        const uint8_t stance = id == MOVE_CROUCH ? 1 : 0;
+        StepSource s = still_step(stance);
+        if (id == MOVE_WALK_FORWARD || id == MOVE_WALK_BACK)
+            s.dx = id == MOVE_WALK_FORWARD ? 3 : -3;
+        m.steps = {s, s};
+        if (id == MOVE_STANCE || id == MOVE_CROUCH || id == MOVE_WALK_FORWARD || id == MOVE_WALK_BACK)
+            m.loop_step = 0;
+        c.moves.push_back(m);
+    }
+    auto technique = [&](uint16_t id, uint16_t trigger, uint8_t stance, HitBox strike, int16_t ideal) {
+        MoveSource m;
+        m.id = id;
+        m.trigger = trigger;
+        m.stance = stance;
+        StepSource wind = still_step(stance);
+        wind.flags = 0x10;
+        wind.duration = 3;
+        StepSource hit = wind;
+        hit.duration = 6;
+        hit.attack_boxes = {strike};
+        hit.ideal_distance = ideal;
+        hit.score_value = 120;
+        StepSource back = still_step(stance);
+        back.flags = 0;
+        back.duration = 4;
+        m.steps = {wind, hit, back};
+        c.moves.push_back(m);
+    };
+    technique(500, 17, 0, {0, -60, 26, -50}, 30);  // a short jab on forward + attack
+    technique(501, 24, 1, {0, -20, 40, -10}, 45);  // a long low kick from the crouch, down + attack
+    return c;
+}
+
+TEST(ComputerOpponent, PlaysAnotherCharacterFromItsFile)
+{
+    const std::string path = test_scratch_dir() + "/small.sch";
+    test_write_file(path, character_write(small_character()));
+    screen_format = sim_screen_format();
+    LoadError error{};
+    ASSERT_TRUE(character_load(&fighter1, path.c_str(), &error)) << error.text;
+    ASSERT_TRUE(character_load(&fighter2, path.c_str(), &error)) << error.text;
+    ASSERT_TRUE(character_check_playable(&fighter2, path.c_str(), &error)) << error.text;
+
+    start_round(7);
+    fighter1.input = 0;
+    std::set<int> inputs;
+    for (int frame = 0; frame < 1800 && fighter2.score == 0; frame++) {
+        inputs.insert(computer_frame());
+        fighter_tick(&fighter1);
+        fighter_command(&fighter1, &fighter2);
+        fighters_check_hits(&fighter1, &fighter2);
+    }
+    EXPECT_GT(fighter2.score, 0) << "the computer never landed a technique of this character";
+    EXPECT_EQ(fighter1.score, 0);
+    // Beyond walking, crouching and jumping it presses only this character's triggers.
+    const std::set<int> moving = {0, INPUT_FORWARD, INPUT_BACK, INPUT_UP, INPUT_DOWN, INPUT_UP | INPUT_FORWARD,
+                                  INPUT_UP | INPUT_BACK};
+    for (int input : inputs)
+        EXPECT_TRUE(moving.count(input) || input == 17 || input == 24) << "pressed " << input;
+    EXPECT_TRUE(inputs.count(17) || inputs.count(24));
+}
+
+}  // namespace
