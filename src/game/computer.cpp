@@ -66,7 +66,7 @@ ComputerState* active = &computers[1];
 
 const ComputerSkill SKILLS[BELT_MAX + 1] = {
     {34, 5, 24, 12, 24, 70},  {28, 15, 20, 22, 18, 56}, {24, 25, 16, 32, 14, 44}, {20, 38, 12, 42, 10, 34},
-    {16, 52, 9, 54, 7, 24},   {13, 65, 7, 64, 5, 16},   {10, 78, 5, 75, 3, 11},   {8, 90, 4, 86, 2, 8},
+    {16, 52, 9, 54, 7, 24},   {13, 65, 7, 64, 5, 16},   {9, 84, 4, 78, 3, 10},    {7, 92, 4, 88, 2, 8},
 };
 
 // xorshift32: small, fast, and the same sequence from the same seed on every machine.
