@@ -47,3 +47,9 @@ fuzz: deps
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) build-fuzz
+
+# A .deb of the game (binary, data, launcher, desktop entry, icon) in $(BUILD); scripts/check-package
+# installs it, starts it under Xvfb and removes it again.
+.PHONY: package
+package: build
+	cmake --build $(BUILD) --target package
