@@ -418,9 +418,18 @@ protected:
         game = spawn({std::string(KUVARO_BIN_DIR) + "/kuvaro"}, work.string(), (shots / "game.log").string());
     }
 
+    // The game's crash log: in the data copy, or where the launcher runs the game.
     std::string crash_log() const
     {
-        return work.empty() ? std::string("(kept by the launcher)") : read_file((work / "crashlog.txt").string());
+        fs::path folder = work;
+        if (folder.empty()) {
+            const char* xdg = std::getenv("XDG_DATA_HOME");
+            const char* home = std::getenv("HOME");
+            folder = xdg && *xdg ? fs::path(xdg) / "kuvaro"
+                                 : fs::path(home ? home : "") / ".local/share/kuvaro";
+        }
+        const std::string text = read_file((folder / "crashlog.txt").string());
+        return text.empty() ? "(empty)" : text;
     }
 
     bool screenshot(const std::string& path, Picture* out)
