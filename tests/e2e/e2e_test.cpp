@@ -406,6 +406,8 @@ protected:
     // (the game appends to crashlog.txt in its working directory).
     void start_game()
     {
+        // The X server above, whatever the caller's environment says; no sound device is needed.
+        setenv("SDL_VIDEODRIVER", "x11", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         const char* launcher = std::getenv("KUVARO_E2E_GAME");
         if (launcher && *launcher) {
