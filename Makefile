@@ -53,3 +53,8 @@ clean:
 .PHONY: package
 package: build
 	cmake --build $(BUILD) --target package
+
+# Installs that .deb, starts the installed game under Xvfb, quits it and removes the package (root).
+.PHONY: check-package
+check-package: package
+	scripts/check-package $(BUILD)

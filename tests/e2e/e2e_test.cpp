@@ -201,8 +201,8 @@ constexpr Area SCORE_2{210, 15, 240, 22};
 constexpr Area TIMER{120, 15, 135, 22};
 // Where the fighters stand (they stand on y 150), clear of the HUD.
 constexpr Area FIGHTER_ROWS{0, 40, PLAY_W - 1, PLAY_H - 1};
-// The fighters' span once they have walked close: from their marks (100 pixels apart) it is about
-// 140 columns, and a standing fighter is about 40 wide.
+// The fighters' span once they have walked close: at their marks (100 pixels apart) it is about
+// 120 columns bowing, 140 walking, and a standing fighter is about 40 wide.
 constexpr int WALKED_SPAN = 100;
 
 Rgb play_pixel(const Picture& p, int x, int y)
@@ -333,7 +333,7 @@ protected:
     {
         dir = fs::path(KUVARO_E2E_DIR);
         fs::create_directories(dir);
-        for (const char* tool : {"Xvfb", "xdotool", "xwd", "convert", "xprop"})
+        for (const char* tool : {"Xvfb", "xdotool", "xwd", "convert"})
             if (!on_path(tool))
                 return;  // each test reports what is missing
         // References drawn from the data folder with the game's own drawing code.
@@ -380,7 +380,7 @@ protected:
 
     void SetUp() override
     {
-        for (const char* tool : {"Xvfb", "xdotool", "xwd", "convert", "xprop"})
+        for (const char* tool : {"Xvfb", "xdotool", "xwd", "convert"})
             ASSERT_TRUE(on_path(tool)) << tool << " is not installed (scripts/install-deps installs it)";
         ASSERT_GT(title.width, 0) << "kuvaro-data render could not draw the reference pictures from "
                                   << KUVARO_BIN_DIR << "/data/bg/bg.ssp";
@@ -526,8 +526,8 @@ TEST_F(E2e, TitleMenuAndExit)
     ASSERT_TRUE(run({"xdotool", "getwindowgeometry", window}, 5000, &geometry));
     EXPECT_NE(geometry.find("Geometry: 320x240"), std::string::npos) << geometry;
     std::string name;
-    ASSERT_TRUE(run({"xprop", "-id", window, "WM_NAME"}, 5000, &name));
-    EXPECT_NE(name.find("\"Kuvaro\""), std::string::npos) << name;
+    ASSERT_TRUE(run({"xdotool", "getwindowname", window}, 5000, &name));
+    EXPECT_EQ(name, "Kuvaro\n");
 
     expect_clean_exit();
 }
