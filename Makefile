@@ -47,3 +47,14 @@ fuzz: deps
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) build-fuzz
+
+# A .deb of the game (binary, data, launcher, desktop entry, icon) in $(BUILD); scripts/check-package
+# installs it, starts it under Xvfb and removes it again.
+.PHONY: package
+package: build
+	cmake --build $(BUILD) --target package
+
+# Installs that .deb, starts the installed game under Xvfb, quits it and removes the package (root).
+.PHONY: check-package
+check-package: package
+	scripts/check-package $(BUILD)
