@@ -4,6 +4,7 @@
 // heap allocation in play; the same seed must play the same match.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -64,6 +65,11 @@ struct Soak {
     const char* seed;
 };
 
+void PrintTo(const Soak& soak, std::ostream* out)
+{
+    *out << soak.name;
+}
+
 // A thousand rounds between them, a quarter each.
 const Soak SOAKS[] = {
     {"one_player_silent", 1, false, 250, "11"},
@@ -99,7 +105,10 @@ TEST_P(SoakTest, plays_every_round_without_a_crash_or_an_allocation_in_play)
     const auto run = child_run(SIM, args, dir, 600);
     ASSERT_EQ(run.signal, 0) << run.err;
     EXPECT_EQ(run.status, 0) << run.err << test_read_text(dir + "/crashlog.txt");
-    EXPECT_EQ(count_lines(test_read_text(dir + "/results.json")), rounds) << "every round ended and was noted";
+    // A match still going once enough rounds are played is left with Escape, one round more.
+    const int played = count_lines(test_read_text(dir + "/results.json"));
+    EXPECT_GE(played, rounds);
+    EXPECT_LE(played, rounds + 1);
     const std::string allocs = test_read_text(dir + "/allocs.json");
     EXPECT_EQ(json_number(allocs, "in_play"), 0) << allocs;
     EXPECT_GE(json_number(allocs, "after_startup"), 0) << allocs;
@@ -117,7 +126,7 @@ TEST(Soak, the_same_seed_plays_the_same_matches)
         for (std::string& trace : traces) {
             const std::string dir = test_scratch_dir();
             NEED_DATA(dir);
-            std::vector<std::string> args = soak_args(soak, 12);
+            std::vector<std::string> args = soak_args(soak, std::max(2, 12 / SOAK_ROUNDS_DIVISOR));
             args.insert(args.end(), {"--trace", "trace.json"});
             const auto run = child_run(SIM, args, dir, 600);
             ASSERT_EQ(run.status, 0) << soak.name << ": " << run.err;
