@@ -111,7 +111,13 @@ TEST_P(SoakTest, plays_every_round_without_a_crash_or_an_allocation_in_play)
     EXPECT_LE(played, rounds + 1);
     const std::string allocs = test_read_text(dir + "/allocs.json");
     EXPECT_EQ(json_number(allocs, "in_play"), 0) << allocs;
-    EXPECT_GE(json_number(allocs, "after_startup"), 0) << allocs;
+    // Each menu entry and jingle opens a music stream, which allocates: the counter sees them, so its
+    // zero in play is a real one.
+    if (soak.sound) {
+        EXPECT_GT(json_number(allocs, "after_startup"), 0) << allocs;
+    } else {
+        EXPECT_GE(json_number(allocs, "after_startup"), 0) << allocs;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rounds, SoakTest, testing::ValuesIn(SOAKS),
