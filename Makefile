@@ -1,12 +1,15 @@
 # Front door. `make play` builds and starts the game; `make test` builds and runs every test,
-# once plainly and once under AddressSanitizer and UndefinedBehaviorSanitizer.
+# once plainly and once under AddressSanitizer and UndefinedBehaviorSanitizer, then the mixer tests
+# under ThreadSanitizer and every fuzz target for a few seconds.
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build play test test-plain test-asan test-tsan bench bench-ai fuzz clean
+FUZZ_SMOKE_SECONDS ?= 15
+
+.PHONY: all deps build play test test-plain test-asan test-tsan bench bench-ai fuzz fuzz-smoke clean
 
 all: build
 
@@ -20,7 +23,8 @@ build: deps
 play: build
 	cd $(BUILD)/data && ../kuvaro
 
-test: test-plain test-asan
+test: test-plain test-asan test-tsan
+	$(MAKE) fuzz-smoke
 
 test-plain: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
@@ -44,6 +48,10 @@ bench-ai: build
 
 fuzz: deps
 	scripts/run-fuzz $(FUZZ_SECONDS)
+
+# Every fuzz target briefly, from its seeds: what CI runs on every change.
+fuzz-smoke: deps
+	KUVARO_DATA=$(abspath $(BUILD))/data scripts/run-fuzz $(FUZZ_SMOKE_SECONDS)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) build-fuzz

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "alloc_count.h"
 #include "app/game.h"
 #include "game/computer_opponent.h"
 #include "fsound_debug.h"
@@ -41,10 +42,17 @@ static const char* const HELP =
     "  --player1 KIND      fighter 1 is played by kuvaro-sim: still, random (random keys) or walker\n"
     "                      (walks in and attacks when close); it also answers the title and the\n"
     "                      menu, starting one-player matches until --rounds rounds have ended.\n"
+    "  --players N         with --player1: 1 starts one-player matches (the default), 2 two-player\n"
+    "                      matches, where fighter 2 is played by --player2.\n"
+    "  --player2 KIND      in two-player matches fighter 2 is played by kuvaro-sim: still (the\n"
+    "                      default) or random, with dice of its own drawn from --player-seed.\n"
     "  --rounds N          with --player1: how many rounds to play before choosing 4 (default 100).\n"
     "  --player-seed N     with --player1: the seed of the player's random choices (default 1).\n"
     "  --cpu-belt B        the computer plays at belt B (0 grey .. 7 red) whatever its belt shows.\n"
     "  --results FILE      one JSON line per round end: result, both fighters' points and scores.\n"
+    "  --count-allocs FILE at exit, writes how many heap allocations the game made after start-up\n"
+    "                      and how many of them in play (round frames and round-end shows), as JSON,\n"
+    "                      with the call stack of the first one in play.\n"
     "  --fail-init TEXT    SDL_Init fails with the error text TEXT.\n"
     "  --fail-video TEXT   SDL_SetVideoMode fails with the error text TEXT.\n"
     "  --max-ms T          stop with status 3 once the virtual clock passes T ms (default 3600000).\n"
@@ -90,9 +98,14 @@ static void add_shot(const char* spec)
     run_state.shots.push_back({static_cast<int>(n), equals + 1, false});
 }
 
+static const char* count_allocs_path = nullptr;
+
 static void at_exit()
 {
     run_finish();
+    if (count_allocs_path && !alloc_count_write(count_allocs_path))
+        std::fprintf(stderr, "kuvaro-sim: %s cannot be written; the allocations are not counted.\n",
+                     count_allocs_path);
 }
 
 int main(int argc, char* argv[])
@@ -160,6 +173,25 @@ int main(int argc, char* argv[])
                 player_state.kind = PLAYER_WALKER;
             else
                 refuse("--player1 wants still, random or walker, not \"%s\".", kind.c_str());
+        } else if (option == "--player2") {
+            const std::string kind = take();
+            if (kind == "still")
+                player_state.second.kind = PLAYER_STILL;
+            else if (kind == "random")
+                player_state.second.kind = PLAYER_RANDOM;
+            else
+                refuse("--player2 wants still or random, not \"%s\".", kind.c_str());
+        } else if (option == "--players") {
+            const std::string players = take();
+            if (players != "1" && players != "2")
+                refuse("--players wants 1 or 2, not \"%s\".", players.c_str());
+            player_state.players = players[0] - '0';
+        } else if (option == "--count-allocs") {
+            count_allocs_path = take();
+            FILE* probe = std::fopen(count_allocs_path, "w");
+            if (!probe)
+                refuse("%s cannot be created: %s.", count_allocs_path, std::strerror(errno));
+            std::fclose(probe);
         } else if (option == "--rounds") {
             const char* text = take();
             unsigned long rounds = 0;
@@ -195,10 +227,17 @@ int main(int argc, char* argv[])
             refuse("\"%s\" is not an option.", argv[i]);
         }
     }
+    if ((player_state.players == 2 || player_state.second.kind != PLAYER_NONE) && player_state.kind == PLAYER_NONE)
+        refuse("%s needs --player1, which works the menu.", player_state.players == 2 ? "--players 2" : "--player2");
+    // Fighter 2's dice start elsewhere than fighter 1's, from the same seed.
+    player_state.second.random = (player_state.random * 0x9E3779B1u) | 1u;
     sim_set_deadline(static_cast<uint32_t>(max_ms));
     // The game ends the process itself when start-up fails (exit), the time limit with quick_exit.
     std::atexit(at_exit);
     std::at_quick_exit(at_exit);
+
+    if (count_allocs_path)
+        alloc_count_start();
 
     char name[] = "kuvaro";
     char* game_argv[] = {name, nullptr};

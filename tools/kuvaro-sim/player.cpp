@@ -1,6 +1,7 @@
-// player.cpp -- kuvaro-sim's stand-in players for measuring the computer opponent: they work the
-// title and menu, start one-player matches until enough rounds are played, and drive fighter 1
-// with real key events (standing still, pressing random keys, or walking in to attack).
+// player.cpp -- kuvaro-sim's stand-in players, for measuring the computer opponent and soaking the
+// game: they work the title and menu, start one- or two-player matches until enough rounds are
+// played, and drive fighter 1 (and in two-player matches fighter 2) with real key events (standing
+// still, pressing random keys, or walking in to attack).
 #include "player.h"
 
 #include <cstdlib>
@@ -14,18 +15,26 @@ namespace {
 
 // Fighter 1's keys, in the order of its key slots: Q W E A D Z X C and the attack key.
 const SDLKey PLAYER_KEYS[KEY_SLOTS] = {SDLK_q, SDLK_w, SDLK_e, SDLK_a, SDLK_d, SDLK_z, SDLK_x, SDLK_c, SDLK_1};
+// Fighter 2's, on the numeric keypad, in the same order.
+const SDLKey SECOND_KEYS[KEY_SLOTS] = {SDLK_KP7, SDLK_KP8, SDLK_KP9, SDLK_KP4, SDLK_KP6,
+                                       SDLK_KP1, SDLK_KP2, SDLK_KP3, SDLK_RSHIFT};
 constexpr int SLOT_LEFT = 3, SLOT_RIGHT = 4, SLOT_DOWN = 6, SLOT_ATTACK = 8;
 // Polls without a round frame before the player takes itself to be at the title or the menu.
 constexpr int MENU_PATIENCE = 100;
 
-uint32_t player_roll()
+uint32_t roll(uint32_t* random)
 {
-    uint32_t r = player_state.random;
+    uint32_t r = *random;
     r ^= r << 13;
     r ^= r >> 17;
     r ^= r << 5;
-    player_state.random = r;
+    *random = r;
     return r;
+}
+
+uint32_t player_roll()
+{
+    return roll(&player_state.random);
 }
 
 void press(int slot)
@@ -34,26 +43,27 @@ void press(int slot)
 }
 
 // Sends the key events that turn the keys held now into the keys wanted.
-void send_keys()
+void send_keys(const SDLKey (&keys)[KEY_SLOTS], uint32_t wanted, uint32_t* held_now)
 {
     const uint32_t now = sim_now();
     for (int slot = 0; slot < KEY_SLOTS; slot++) {
-        const bool want = player_state.wanted & (1u << slot);
-        const bool held = player_state.held & (1u << slot);
-        if (want != held && sim_queue_key(now, want, PLAYER_KEYS[slot]))
-            player_state.held ^= 1u << slot;
+        const bool want = wanted & (1u << slot);
+        const bool held = *held_now & (1u << slot);
+        if (want != held && sim_queue_key(now, want, keys[slot]))
+            *held_now ^= 1u << slot;
     }
 }
 
-void choose_random()
+// Up to two keys at a time, held for 4 to 20 frames.
+void choose_random(uint32_t* random, uint32_t* wanted, int* hold_frames)
 {
-    if (player_state.hold_frames-- > 0)
+    if ((*hold_frames)-- > 0)
         return;
-    player_state.wanted = 0;
-    const int keys = static_cast<int>(player_roll() % 3);
+    *wanted = 0;
+    const int keys = static_cast<int>(roll(random) % 3);
     for (int k = 0; k < keys; k++)
-        press(static_cast<int>(player_roll() % KEY_SLOTS));
-    player_state.hold_frames = 4 + static_cast<int>(player_roll() % 17);
+        *wanted |= 1u << (roll(random) % KEY_SLOTS);
+    *hold_frames = 4 + static_cast<int>(roll(random) % 17);
 }
 
 void choose_walker()
@@ -91,7 +101,8 @@ void work_the_menu()
     player_state.quiet_polls = 0;
     // Any key ends the title; in the menu 1 starts a one-player match, 4 leaves once enough rounds
     // are played. The key goes up again at once, before the first round frame reads it.
-    const SDLKey key = round_watch.rounds_ended >= player_state.rounds_wanted ? SDLK_4 : SDLK_1;
+    const SDLKey start = player_state.players == 2 ? SDLK_2 : SDLK_1;
+    const SDLKey key = round_watch.rounds_ended >= player_state.rounds_wanted ? SDLK_4 : start;
     const uint32_t now = sim_now();
     sim_queue_key(now, true, key);
     sim_queue_key(now, false, key);
@@ -117,11 +128,16 @@ void player_poll()
         return;
     }
     switch (player_state.kind) {
-    case PLAYER_RANDOM: choose_random(); break;
+    case PLAYER_RANDOM: choose_random(&player_state.random, &player_state.wanted, &player_state.hold_frames); break;
     case PLAYER_WALKER: choose_walker(); break;
     default: player_state.wanted = 0; break;
     }
-    send_keys();
+    send_keys(PLAYER_KEYS, player_state.wanted, &player_state.held);
+    SecondPlayer& second = player_state.second;
+    if (player_state.players == 2 && second.kind == PLAYER_RANDOM) {
+        choose_random(&second.random, &second.wanted, &second.hold_frames);
+        send_keys(SECOND_KEYS, second.wanted, &second.held);
+    }
 }
 
 void player_note_round_ends()
@@ -137,5 +153,7 @@ void player_note_round_ends()
         // A new round starts with every key up: let go of what was held.
         player_state.wanted = 0;
         player_state.held = 0;
+        player_state.second.wanted = 0;
+        player_state.second.held = 0;
     }
 }

@@ -1,9 +1,18 @@
-// player.h -- kuvaro-sim's stand-in players for fighter 1, used to measure the computer opponent.
+// player.h -- kuvaro-sim's stand-in players: fighter 1 against the computer, used to measure the
+// computer opponent, or both fighters in two-player matches, used to soak the game with random keys.
 #pragma once
 #include <cstdint>
 #include <cstdio>
 
 enum PlayerKind { PLAYER_NONE, PLAYER_STILL, PLAYER_RANDOM, PLAYER_WALKER };
+
+// Fighter 2's stand-in in two-player matches: its own dice and keys.
+struct SecondPlayer {
+    PlayerKind kind;       // PLAYER_NONE and PLAYER_STILL both leave its keys alone
+    uint32_t random;
+    uint32_t wanted, held;
+    int hold_frames;
+};
 
 struct PlayerState {
     PlayerKind kind;
@@ -16,6 +25,8 @@ struct PlayerState {
     int hold_frames;
     bool resting;
     int rounds_noted;
+    int players;           // 1: one-player matches against the computer; 2: two-player matches
+    SecondPlayer second;
 };
 // One per process; set from the options before the game starts.
 extern PlayerState player_state;

@@ -2,6 +2,7 @@
 // fall due, the trace follows every present, and the asked-for presents become PNG files.
 #include <algorithm>
 
+#include "alloc_count.h"
 #include "game/match_flow.h"
 #include "player.h"
 #include "png_out.h"
@@ -44,14 +45,17 @@ static void feed_events()
 
 void sim_hook_poll()
 {
+    alloc_count_tool_enter();
     run_trace_round_ends();
     player_note_round_ends();
     feed_events();
     player_poll();
+    alloc_count_tool_leave();
 }
 
 void sim_hook_present()
 {
+    alloc_count_tool_enter();
     run_trace_round_ends();
     run_trace_frame();
     const int present = sim_status()->present_count;
@@ -63,6 +67,7 @@ void sim_hook_present()
             std::fprintf(stderr, "kuvaro-sim: %s cannot be written; present %d is not saved.\n",
                          shot.path.c_str(), present);
     }
+    alloc_count_tool_leave();
 }
 
 void run_finish()
