@@ -55,8 +55,18 @@ static void release_samples()
     fs.samples = nullptr;
 }
 
+// A program that ends with the library still started (exit() from anywhere) must not leave the
+// decoder thread running into static destruction, which aborts the process.
+static void close_at_exit()
+{
+    if (fs.started)
+        FSOUND_Close();
+}
+
 signed char FSOUND_Init(int mixrate, int maxsoftwarechannels, unsigned int flags)
 {
+    static const bool close_registered = std::atexit(close_at_exit) == 0;
+    (void)close_registered;
     signed char result = 0;
     if (fs.started) {
         fs_fail(FMOD_ERR_BUSY);

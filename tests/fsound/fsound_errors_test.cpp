@@ -145,3 +145,18 @@ TEST_F(SoundLibrary, call_log_names_handles_by_creation_number)
                            "FSOUND_Stream_Close(stream#1) = 1\n";
     EXPECT_EQ(test_read_text(path), expected);
 }
+
+// A program may end with exit() while the library is started (a refused data file ends the game
+// that way); the decoder thread must not outlive the library into static destruction.
+TEST(FsoundExit, ExitWithTheLibraryStartedEndsCleanly)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            fsound_debug_manual_output(true);
+            if (!FSOUND_Init(44100, 32, 2))
+                std::_Exit(2);
+            std::exit(7);
+        },
+        testing::ExitedWithCode(7), "");
+}
