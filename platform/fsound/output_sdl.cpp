@@ -22,7 +22,7 @@ bool fsound_output_open(int rate, int frames)
     want.channels = 2;
     want.samples = static_cast<Uint16>(frames);
     want.callback = callback;
-    // No obtained spec: SDL converts to the device's own format if it differs.
+    // No obtained format: SDL converts to the device's own format if it differs.
     if (SDL_OpenAudio(&want, nullptr) != 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;

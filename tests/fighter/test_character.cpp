@@ -56,12 +56,12 @@ TestFighter::TestFighter(const std::vector<MoveSpec>& given)
     f.moves = track(table_create(static_cast<int32_t>(moves.size()), sizeof(Move)));
     int32_t frame_pos = 0;
     for (size_t mi = 0; mi < moves.size(); mi++) {
-        const MoveSpec& spec = moves[mi];
+        const MoveSpec& described = moves[mi];
         Move* move = table_get<Move>(f.moves, static_cast<int32_t>(mi));
-        *move = Move{spec.id, spec.loop_step, nullptr, spec.stance, spec.trigger};
-        move->steps = track(table_create(static_cast<int32_t>(spec.steps.size()), sizeof(MoveStep)));
-        for (size_t si = 0; si < spec.steps.size(); si++) {
-            const StepSpec& s = spec.steps[si];
+        *move = Move{described.id, described.loop_step, nullptr, described.stance, described.trigger};
+        move->steps = track(table_create(static_cast<int32_t>(described.steps.size()), sizeof(MoveStep)));
+        for (size_t si = 0; si < described.steps.size(); si++) {
+            const StepSpec& s = described.steps[si];
             // Frame key (move position, step position): unique in the pack.
             uint16_t group = static_cast<uint16_t>(mi);
             uint16_t index = static_cast<uint16_t>(si);

@@ -82,13 +82,13 @@ static bool parse_count(const char* text, unsigned long max, unsigned long* valu
     return true;
 }
 
-static void add_shot(const char* spec)
+static void add_shot(const char* shot_text)
 {
-    const char* equals = std::strchr(spec, '=');
+    const char* equals = std::strchr(shot_text, '=');
     unsigned long n = 0;
-    std::string number = equals ? std::string(spec, equals) : std::string();
+    std::string number = equals ? std::string(shot_text, equals) : std::string();
     if (!equals || equals[1] == '\0' || !parse_count(number.c_str(), 0x7FFFFFFF, &n) || n == 0)
-        refuse("--shot wants N=FILE.png with N counted from 1, not \"%s\".", spec);
+        refuse("--shot wants N=FILE.png with N counted from 1, not \"%s\".", shot_text);
     // Known now rather than after a long run: the file can be created.
     FILE* probe = std::fopen(equals + 1, "wb");
     if (!probe)
