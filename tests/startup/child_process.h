@@ -14,3 +14,17 @@ struct ChildResult {
 // Runs program with args in folder; a child still running after timeout_seconds is killed.
 ChildResult child_run(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
                       unsigned timeout_seconds = 120);
+
+// The data folder the build made, next to the programs.
+#define BUILT_DATA_DIR KUVARO_BIN_DIR "/data"
+
+// Fills dir with a copy of the built data folder, without an old crash log; false when the data
+// folder is not built yet.
+bool copy_built_data(const std::string& dir);
+
+// Skips the running test when the data folder is not built.
+#define NEED_DATA(dir)                                                                     \
+    do {                                                                                   \
+        if (!copy_built_data(dir))                                                         \
+            GTEST_SKIP() << "the data folder " << BUILT_DATA_DIR << " is not built";        \
+    } while (0)

@@ -16,23 +16,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string SIM = KUVARO_BIN_DIR "/kuvaro-sim";
-const std::string DATA = KUVARO_BIN_DIR "/data";
 
-// A scratch folder holding a copy of the built data folder; false when there is none yet.
-bool data_folder(const std::string& dir)
-{
-    if (!fs::exists(DATA + "/fnt/fnt5.ssp"))
-        return false;
-    fs::copy(DATA, dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    fs::remove(dir + "/crashlog.txt");
-    return true;
-}
-
-#define NEED_DATA(dir)                                                              \
-    do {                                                                            \
-        if (!data_folder(dir))                                                      \
-            GTEST_SKIP() << "the data folder " << DATA << " is not built";          \
-    } while (0)
 
 TEST(KuvaroSim, help_names_every_option)
 {
