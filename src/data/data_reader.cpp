@@ -90,26 +90,6 @@ RecordTable* reader_table(DataReader* reader, int32_t count, int32_t stride)
     return table;
 }
 
-uint8_t reader_u8_at(const DataReader* reader, size_t at)
-{
-    return reader->bytes[at];
-}
-
-uint16_t reader_u16_at(const DataReader* reader, size_t at)
-{
-    return static_cast<uint16_t>(reader->bytes[at] | (reader->bytes[at + 1] << 8));
-}
-
-int16_t reader_i16_at(const DataReader* reader, size_t at)
-{
-    return static_cast<int16_t>(reader_u16_at(reader, at));
-}
-
-uint32_t reader_u32_at(const DataReader* reader, size_t at)
-{
-    return static_cast<uint32_t>(reader_u16_at(reader, at)) | (static_cast<uint32_t>(reader_u16_at(reader, at + 2)) << 16);
-}
-
 uint64_t rle_min_bytes(uint32_t width, uint32_t height)
 {
     // A run codes up to 63 pixels in two bytes; a single leftover pixel may be one literal byte.

@@ -46,10 +46,26 @@ void* reader_alloc(DataReader* reader, size_t bytes);
 RecordTable* reader_table(DataReader* reader, int32_t count, int32_t stride);
 
 // Little-endian values at a position the caller has already checked with reader_need.
-uint8_t reader_u8_at(const DataReader* reader, size_t at);
-uint16_t reader_u16_at(const DataReader* reader, size_t at);
-int16_t reader_i16_at(const DataReader* reader, size_t at);
-uint32_t reader_u32_at(const DataReader* reader, size_t at);
+// Inline because every item of a file reads several; a call each would cost more than the read.
+inline uint8_t reader_u8_at(const DataReader* reader, size_t at)
+{
+    return reader->bytes[at];
+}
+
+inline uint16_t reader_u16_at(const DataReader* reader, size_t at)
+{
+    return static_cast<uint16_t>(reader->bytes[at] | (reader->bytes[at + 1] << 8));
+}
+
+inline int16_t reader_i16_at(const DataReader* reader, size_t at)
+{
+    return static_cast<int16_t>(reader_u16_at(reader, at));
+}
+
+inline uint32_t reader_u32_at(const DataReader* reader, size_t at)
+{
+    return static_cast<uint32_t>(reader_u16_at(reader, at)) | (static_cast<uint32_t>(reader_u16_at(reader, at + 2)) << 16);
+}
 
 // The fewest bytes that can code `height` rows of `width` pixels, trailing byte included.
 uint64_t rle_min_bytes(uint32_t width, uint32_t height);
