@@ -37,8 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Long enough to reach the end of the short ones: a sample's last frame is read too.
     for (int block = 0; block < 4; block++)
         fsound_mix(mixed, MIX_FRAMES);
-    // The library keeps every sample until it closes; a restart lets this one go.
-    FSOUND_Close();
-    FSOUND_Init(MIX_RATE, CHANNELS, 0);
+    // The library keeps every sample until it closes; letting them go here, rather than restarting
+    // the library, spares a decoder thread started and joined for every sample that loads.
+    fsound_debug_release_samples();
     return 0;
 }

@@ -204,3 +204,19 @@ unsigned int fsound_debug_sample_frames(const FSOUND_SAMPLE* sample)
 {
     return fs.started && fs_sample_is_live(sample) ? sample->frames : 0;
 }
+
+void fsound_debug_release_samples()
+{
+    {
+        std::lock_guard<std::mutex> hold(fs.mix_lock);
+        for (int c = 0; c < FS_MAX_CHANNELS; ++c) {
+            if (fs.voices[c].sample) {
+                fs.voices[c] = {};
+                ++fs.generation[c];
+            }
+        }
+    }
+    // The mixer may still hold a copy of a voice it took before the lock was let go.
+    fs_wait_mixer_out();
+    release_samples();
+}

@@ -21,3 +21,7 @@ void fsound_debug_manual_output(bool on);
 bool fsound_debug_channel_busy(int channel);
 // Length of a loaded sample in frames at the mix rate; 0 for a handle the library does not hold.
 unsigned int fsound_debug_sample_frames(const FSOUND_SAMPLE* sample);
+// Silences every channel that plays a sample and frees every loaded sample, as FSOUND_Close does,
+// while the library stays started: lets a fuzz target load millions of samples without restarting
+// the library (and its decoder thread) for each. Earlier handles must not be used again.
+void fsound_debug_release_samples();

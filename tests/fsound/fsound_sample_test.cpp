@@ -70,6 +70,25 @@ TEST_F(SoundLibrary, caller_may_free_the_image_right_after_loading)
     EXPECT_NEAR(peak(mix_frames(4410)), 16384, 400);
 }
 
+TEST_F(SoundLibrary, releasing_samples_silences_them_and_keeps_the_library_started)
+{
+    FSOUND_SAMPLE* playing = load_fixture_sample("tone22_mono.ogg");
+    FSOUND_SAMPLE* idle = load_fixture_sample("fx_44100_16bit_2ch.wav");
+    ASSERT_NE(playing, nullptr);
+    ASSERT_NE(idle, nullptr);
+    ASSERT_EQ(FSOUND_PlaySound(3, playing), 3);
+    mix_frames(1000);
+    fsound_debug_release_samples();
+    EXPECT_FALSE(fsound_debug_channel_busy(3));
+    EXPECT_EQ(fsound_debug_sample_frames(playing), 0u);
+    EXPECT_EQ(fsound_debug_sample_frames(idle), 0u);
+    EXPECT_EQ(peak(mix_frames(4410)), 0);  // the address sanitizer sees a mixer still reading it
+    FSOUND_SAMPLE* again = load_fixture_sample("fx_44100_16bit_2ch.wav");
+    ASSERT_NE(again, nullptr);
+    ASSERT_EQ(FSOUND_PlaySound(3, again), 3);
+    EXPECT_NEAR(peak(mix_frames(4410)), 16384, 400);
+}
+
 // Images that are not what they claim: each is refused with code 10 and nothing past its end is
 // read (the address sanitizer watches the reads; each image sits in its own exact-size block).
 TEST_F(SoundLibrary, damaged_images_are_refused)
