@@ -107,27 +107,13 @@ static size_t memory_read(void* ptr, size_t size, size_t count, void* source)
     return items;
 }
 
-static int memory_seek(void* source, ogg_int64_t offset, int whence)
-{
-    MemoryReader* m = static_cast<MemoryReader*>(source);
-    ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<ogg_int64_t>(m->at)
-                                                                   : static_cast<ogg_int64_t>(m->length);
-    ogg_int64_t to = base + offset;
-    if (to < 0 || to > static_cast<ogg_int64_t>(m->length))
-        return -1;
-    m->at = static_cast<size_t>(to);
-    return 0;
-}
-
-static long memory_tell(void* source)
-{
-    return static_cast<long>(static_cast<MemoryReader*>(source)->at);
-}
-
 static bool ogg_decode(const uint8_t* data, size_t length, Pcm* pcm)
 {
     MemoryReader reader = {data, length, 0};
-    ov_callbacks callbacks = {memory_read, memory_seek, nullptr, memory_tell};
+    // No seeking: the image is read once, front to back. A seekable open also searches the whole
+    // image for further links first, and on some damaged images libvorbisfile (1.3.7) loses the
+    // headers it read while doing so: up to hundreds of kilobytes a load, never given back.
+    ov_callbacks callbacks = {memory_read, nullptr, nullptr, nullptr};
     OggVorbis_File vf;
     if (ov_open_callbacks(&reader, &vf, nullptr, 0, callbacks) < 0)
         return false;

@@ -1,5 +1,7 @@
 // fsound_sample_test.cpp -- samples from file images in memory: every WAV form the loader takes,
 // OGG images, and images it must refuse without reading past their end.
+#include <malloc.h>
+
 #include <cmath>
 #include <cstring>
 
@@ -87,6 +89,25 @@ TEST_F(SoundLibrary, releasing_samples_silences_them_and_keeps_the_library_start
     ASSERT_NE(again, nullptr);
     ASSERT_EQ(FSOUND_PlaySound(3, again), 3);
     EXPECT_NEAR(peak(mix_frames(4410)), 16384, 400);
+}
+
+// Found by fuzzing: every load of this damaged image once lost 126 KB of decoded headers inside
+// libvorbisfile, which a seekable open made search the image for further links.
+TEST_F(SoundLibrary, damaged_ogg_image_leaves_no_memory_behind)
+{
+    std::vector<uint8_t> image = read_bytes(sound_fixture("damaged_headers_leak.ogg"));
+    ASSERT_FALSE(image.empty());
+    auto load = [&] {
+        FSOUND_Sample_Load(FSOUND_FREE, reinterpret_cast<const char*>(image.data()), 0x8029,
+                           static_cast<unsigned int>(image.size()));
+        fsound_debug_release_samples();
+    };
+    load();  // whatever is made once, on first use, is not a loss
+    const long long before = static_cast<long long>(mallinfo2().uordblks);
+    for (int i = 0; i < 20; ++i)
+        load();
+    // The allocator's per-thread caches move by a few kilobytes either way; the loss was 2.5 MB.
+    EXPECT_LT(static_cast<long long>(mallinfo2().uordblks) - before, 64 * 1024);
 }
 
 // Images that are not what they claim: each is refused with code 10 and nothing past its end is
