@@ -216,6 +216,7 @@ TEST_F(KaratekaMoves, FixedMovesComeAndGoWithTheirKeys)
     } cases[] = {
         {{"d"}, MOVE_WALK_FORWARD}, {{"a"}, MOVE_WALK_BACK}, {{"x"}, MOVE_CROUCH},
         {{"w"}, MOVE_JUMP},         {{"w", "a"}, MOVE_JUMP_BACK}, {{"x", "a"}, MOVE_ROLL_BACK},
+        {{"z"}, MOVE_ROLL_BACK},
     };
     for (const Case& c : cases) {
         std::vector<std::string> script;
@@ -233,6 +234,79 @@ TEST_F(KaratekaMoves, FixedMovesComeAndGoWithTheirKeys)
         EXPECT_TRUE(entered) << "keys " << c.keys[0] << (c.keys.size() > 1 ? "+" + c.keys[1] : "")
                              << " did not start move " << c.move;
         EXPECT_EQ(last_move, MOVE_STANCE) << "move " << c.move << " did not come back to the stance";
+    }
+}
+
+// Whether fighter `who` faces the other one in a frame, by the rule the hit reactions use.
+bool faces_other(const TraceLine& line, int who)
+{
+    const int other = 3 - who;
+    const long x = fighter_value(line, who, "x");
+    const long other_x = fighter_value(line, other, "x");
+    return other_x < x ? fighter_value(line, who, "facing") == 1 : fighter_value(line, who, "facing") == 0;
+}
+
+// A fighter who has got past the other, or never has, taps down and back: it turns round on the
+// spot. Fighter 1's down + left is Z and fighter 2's down + right is keypad 3, each down and back
+// for a fighter facing the way it started.
+TEST_F(KaratekaMoves, ATapOfDownAndBackTurnsTheFighterRound)
+{
+    const long tap = BOW_OVER + 260;
+    const long walked = BOW_OVER + 220;  // 132 pixels: well past an opponent 100 pixels away
+    const long close = frame_at_distance(8);
+    ASSERT_GT(close, 0);
+    struct Case {
+        std::string name;
+        int who;
+        std::vector<std::string> approach;  // script lines before the tap
+        long tap_at;
+        std::string tap_key;
+        bool crossed;  // the fighter has its back to the other one when it taps
+    } cases[] = {
+        {"fighter 1 walks through", 1,
+         {"frame=" + std::to_string(BOW_OVER) + " down d", "frame=" + std::to_string(walked) + " up d"}, tap, "z",
+         true},
+        {"fighter 2 walks through", 2,
+         {"frame=" + std::to_string(BOW_OVER) + " down [4]", "frame=" + std::to_string(walked) + " up [4]"}, tap,
+         "[3]", true},
+        {"fighter 1 lands a flying kick behind", 1,
+         {"frame=" + std::to_string(BOW_OVER) + " down d", "frame=" + std::to_string(close) + " up d",
+          "frame=" + std::to_string(close + 4) + " down e", "frame=" + std::to_string(close + 4) + " down 1",
+          "frame=" + std::to_string(close + 10) + " up e", "frame=" + std::to_string(close + 10) + " up 1"},
+         close + 60, "z", true},
+        {"fighter 1 not crossed", 1, {}, tap, "z", false},
+    };
+    for (const Case& c : cases) {
+        const long tap_at = c.tap_at;
+        std::vector<std::string> script = c.approach;
+        // A quick tap: down for four frames.
+        script.push_back("frame=" + std::to_string(tap_at) + " down " + c.tap_key);
+        script.push_back("frame=" + std::to_string(tap_at + 4) + " up " + c.tap_key);
+        SimRun run = play(script, tap_at + 80);
+        ASSERT_EQ(run.status, 0) << c.name << ": " << run.output;
+
+        long turned_at = -1, x_at_tap = -1, x_turned = -1;
+        bool crossed_at_tap = false, faces_after_turn = false;
+        long facing_at_tap = -1;
+        for (const TraceLine& line : frames_of_kind(run, "round")) {
+            const long frame = round_frame_of(line);
+            if (frame == tap_at - 1) {
+                crossed_at_tap = !faces_other(line, c.who);
+                x_at_tap = fighter_value(line, c.who, "x");
+                facing_at_tap = fighter_value(line, c.who, "facing");
+            }
+            if (frame >= tap_at && turned_at < 0 && fighter_value(line, c.who, "facing") != facing_at_tap) {
+                turned_at = frame;
+                x_turned = fighter_value(line, c.who, "x");
+                faces_after_turn = faces_other(line, c.who);
+            }
+        }
+        ASSERT_EQ(crossed_at_tap, c.crossed) << c.name << ": the fighters do not stand as the case needs";
+        ASSERT_GE(turned_at, 0) << c.name << ": the fighter never turned";
+        EXPECT_LE(turned_at - tap_at, 30) << c.name;
+        EXPECT_LE(std::abs(x_turned - x_at_tap), 4) << c.name << ": the turn walked the fighter";
+        // Turned round, a crossed fighter faces the other one, and one that was not faces away.
+        EXPECT_EQ(faces_after_turn, c.crossed) << c.name;
     }
 }
 
