@@ -39,9 +39,11 @@ static const char* const HELP =
     "  --no-sound          no sound device: the sound library fails to start.\n"
     "  --idle-cpu          the computer's fighter stands still, keeping its last input (for trying\n"
     "                      the match rules apart from the computer's play).\n"
-    "  --player1 KIND      fighter 1 is played by kuvaro-sim: still, random (random keys) or walker\n"
-    "                      (walks in and attacks when close); it also answers the title and the\n"
-    "                      menu, starting one-player matches until --rounds rounds have ended.\n"
+    "  --player1 KIND      fighter 1 is played by kuvaro-sim: still, random (random keys), walker\n"
+    "                      (walks in and attacks when close) or through (walks through the\n"
+    "                      opponent, stops behind it and stands, again after every reset); it also\n"
+    "                      answers the title and the menu, starting one-player matches until\n"
+    "                      --rounds rounds have ended.\n"
     "  --players N         with --player1: 1 starts one-player matches (the default), 2 two-player\n"
     "                      matches, where fighter 2 is played by --player2.\n"
     "  --player2 KIND      in two-player matches fighter 2 is played by kuvaro-sim: still (the\n"
@@ -49,7 +51,8 @@ static const char* const HELP =
     "  --rounds N          with --player1: how many rounds to play before choosing 4 (default 100).\n"
     "  --player-seed N     with --player1: the seed of the player's random choices (default 1).\n"
     "  --cpu-belt B        the computer plays at belt B (0 grey .. 7 red) whatever its belt shows.\n"
-    "  --results FILE      one JSON line per round end: result, both fighters' points and scores.\n"
+    "  --results FILE      one JSON line per round end: result, both fighters' points and scores,\n"
+    "                      and the longest run of round frames in which fighter 2 faced away.\n"
     "  --count-allocs FILE at exit, writes how many heap allocations the game made after start-up\n"
     "                      and how many of them in play (round frames and round-end shows), as JSON,\n"
     "                      with the call stack of the first one in play.\n"
@@ -171,8 +174,10 @@ int main(int argc, char* argv[])
                 player_state.kind = PLAYER_RANDOM;
             else if (kind == "walker")
                 player_state.kind = PLAYER_WALKER;
+            else if (kind == "through")
+                player_state.kind = PLAYER_THROUGH;
             else
-                refuse("--player1 wants still, random or walker, not \"%s\".", kind.c_str());
+                refuse("--player1 wants still, random, walker or through, not \"%s\".", kind.c_str());
         } else if (option == "--player2") {
             const std::string kind = take();
             if (kind == "still")

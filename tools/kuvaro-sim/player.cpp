@@ -1,7 +1,7 @@
 // player.cpp -- kuvaro-sim's stand-in players, for measuring the computer opponent and soaking the
 // game: they work the title and menu, start one- or two-player matches until enough rounds are
 // played, and drive fighter 1 (and in two-player matches fighter 2) with real key events (standing
-// still, pressing random keys, or walking in to attack).
+// still, pressing random keys, walking in to attack, or walking through the opponent to stand behind it).
 #include "player.h"
 
 #include <cstdlib>
@@ -21,6 +21,8 @@ const SDLKey SECOND_KEYS[KEY_SLOTS] = {SDLK_KP7, SDLK_KP8, SDLK_KP9, SDLK_KP4, S
 constexpr int SLOT_LEFT = 3, SLOT_RIGHT = 4, SLOT_DOWN = 6, SLOT_ATTACK = 8;
 // Polls without a round frame before the player takes itself to be at the title or the menu.
 constexpr int MENU_PATIENCE = 100;
+// How far past the opponent the through player stops.
+constexpr int THROUGH_PAST = 24;
 
 uint32_t roll(uint32_t* random)
 {
@@ -94,6 +96,40 @@ void choose_walker()
     player_state.hold_frames = 4;
 }
 
+// Walks forward through the opponent, stops once well past it and stands there with its back to
+// it; when the fighters are put back at their marks it does it all again.
+void choose_through()
+{
+    if (fighter1.move_id == MOVE_START)
+        player_state.crossed = false;
+    player_state.wanted = 0;
+    if (player_state.crossed)
+        return;
+    const int past = fighter1.facing == 0 ? fighter1.x - fighter2.x : fighter2.x - fighter1.x;
+    const bool at_wall = fighter1.x == (fighter1.facing == 0 ? FIGHTER_MAX_X : FIGHTER_MIN_X);
+    if (past >= THROUGH_PAST || (past > 0 && at_wall)) {
+        player_state.crossed = true;
+        return;
+    }
+    press(fighter1.facing == 0 ? SLOT_RIGHT : SLOT_LEFT);
+}
+
+// Whether fighter 2 has its back to fighter 1, by the rule the hit reactions use.
+bool second_faces_away()
+{
+    const bool faces = fighter1.x < fighter2.x ? fighter2.facing == 1 : fighter2.facing == 0;
+    return !faces;
+}
+
+void count_facing_away()
+{
+    if (round_watch.mode != WATCH_ROUND)
+        return;
+    player_state.away_run = second_faces_away() ? player_state.away_run + 1 : 0;
+    if (player_state.away_run > player_state.longest_away)
+        player_state.longest_away = player_state.away_run;
+}
+
 void work_the_menu()
 {
     if (++player_state.quiet_polls < MENU_PATIENCE)
@@ -121,6 +157,7 @@ void player_poll()
     }
     player_state.last_frame = round_watch.round_frame;
     player_state.quiet_polls = 0;
+    count_facing_away();
     if (round_watch.rounds_ended >= player_state.rounds_wanted) {
         // Enough rounds: a match that fighter 1 keeps winning is left with Escape.
         sim_queue_key(sim_now(), true, SDLK_ESCAPE);
@@ -130,6 +167,7 @@ void player_poll()
     switch (player_state.kind) {
     case PLAYER_RANDOM: choose_random(&player_state.random, &player_state.wanted, &player_state.hold_frames); break;
     case PLAYER_WALKER: choose_walker(); break;
+    case PLAYER_THROUGH: choose_through(); break;
     default: player_state.wanted = 0; break;
     }
     send_keys(PLAYER_KEYS, player_state.wanted, &player_state.held);
@@ -147,13 +185,16 @@ void player_note_round_ends()
         if (player_state.results)
             std::fprintf(player_state.results,
                          "{\"round\": %d, \"result\": %d, \"f1_points\": %d, \"f2_points\": %d, "
-                         "\"f1_score\": %d, \"f2_score\": %d, \"f2_belt\": %d}\n",
+                         "\"f1_score\": %d, \"f2_score\": %d, \"f2_belt\": %d, \"f2_longest_away\": %d}\n",
                          player_state.rounds_noted, round_watch.last_result, fighter1.points, fighter2.points,
-                         fighter1.score, fighter2.score, fighter2.belt);
+                         fighter1.score, fighter2.score, fighter2.belt, player_state.longest_away);
         // A new round starts with every key up: let go of what was held.
         player_state.wanted = 0;
         player_state.held = 0;
         player_state.second.wanted = 0;
         player_state.second.held = 0;
+        player_state.crossed = false;
+        player_state.away_run = 0;
+        player_state.longest_away = 0;
     }
 }

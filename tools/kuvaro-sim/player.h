@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
-enum PlayerKind { PLAYER_NONE, PLAYER_STILL, PLAYER_RANDOM, PLAYER_WALKER };
+enum PlayerKind { PLAYER_NONE, PLAYER_STILL, PLAYER_RANDOM, PLAYER_WALKER, PLAYER_THROUGH };
 
 // Fighter 2's stand-in in two-player matches: its own dice and keys.
 struct SecondPlayer {
@@ -23,7 +23,10 @@ struct PlayerState {
     int quiet_polls;       // polls since the last round frame
     uint32_t wanted, held; // key slots, one bit each
     int hold_frames;
-    bool resting;
+    bool resting;          // walker: the next choice is a rest
+    bool crossed;          // through: has walked past the opponent since the last reset
+    int32_t away_run;      // round frames in a row in which fighter 2 has faced away from fighter 1
+    int32_t longest_away;  // the longest such run in the round so far
     int rounds_noted;
     int players;           // 1: one-player matches against the computer; 2: two-player matches
     SecondPlayer second;
