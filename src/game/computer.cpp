@@ -23,6 +23,7 @@ struct Technique {
     int32_t ideal_distance;
     int32_t score_value;
     int32_t reach_min, reach_max;  // distances at which its boxes meet a standing opponent's body
+    int32_t advance;  // the farthest it carries the fighter forward
     bool holds;  // has a hold step: keeping the keys down keeps the limb out
 };
 
@@ -32,11 +33,21 @@ struct PlanStep {
     int32_t frames;
 };
 
-constexpr int32_t HISTORY = 48;  // longer than the slowest reaction
+constexpr int32_t PACE_FRAMES = 8;  // how long a look the computer takes at how fast its opponent moves
+constexpr int32_t HISTORY = 48;  // longer than the slowest reaction and that look together
 constexpr int32_t MAX_TECHNIQUES = 64;
 constexpr int32_t MAX_PLAN = 4;
 constexpr int32_t GUARD_REACH = 60;  // the distance under which holding back guards
 constexpr int32_t WALL_MARGIN = 24;
+// The closest the computer comes to its opponent by its own steps, so it never passes through.
+constexpr int32_t PASSING_GAP = 16;
+// A player's input has five bits; a trigger beyond them is nothing a keyboard can press.
+constexpr uint16_t INPUT_MAX = 31;
+// Down and back tapped from the stance: played back out through its turn steps, the roll turns
+// the fighter round on the spot.
+constexpr uint8_t TURN_INPUT = INPUT_DOWN | INPUT_BACK;
+constexpr int32_t TURN_PRESS_FRAMES = 3;
+constexpr int32_t TURN_SETTLE_FRAMES = 8;
 // After a hit the clock stops and both fighters go back to their marks when it runs again; a hit
 // landed before then restarts the wait, so the computer lets the pause run out rather than pile on.
 constexpr int32_t PAUSE_FRAMES = HIT_PAUSE_FRAMES;
@@ -51,9 +62,11 @@ struct ComputerState {
     Technique techniques[MAX_TECHNIQUES];
     int32_t technique_count;
     int32_t reach_near, reach_far;  // the closest and farthest any technique strikes
+    int32_t ideal_near;             // the smallest ideal distance of any technique
     PlanStep plan[MAX_PLAN];
     int32_t plan_length;
     int32_t plan_at;
+    bool plan_turns;           // the plan in hand turns the fighter round
     int32_t last_threat_move;  // the opponent's attack already weighed for a guard
     int32_t last_points[2];    // both fighters' points and scores as last seen: a change is a hit
     int32_t last_scores[2];
@@ -122,15 +135,16 @@ void learn_techniques(const RecordTable* moves)
     active->technique_count = 0;
     active->reach_near = 1 << 30;
     active->reach_far = 0;
+    active->ideal_near = 1 << 30;
     // The opponent is the same karateka: its stance shows where it can be struck.
     const Move* stance = table_get<Move>(moves, table_find_id(moves, MOVE_STANCE));
     const MoveStep* guard_step = stance ? table_get<MoveStep>(stance->steps, 0) : nullptr;
     const RecordTable* body = guard_step ? guard_step->body_boxes : nullptr;
     for (int32_t m = 0; m < moves->count && active->technique_count < MAX_TECHNIQUES; m++) {
         const Move* move = table_get<Move>(moves, m);
-        if (move->trigger == 0 || !move->steps)
+        if (move->trigger == 0 || move->trigger > INPUT_MAX || !move->steps)
             continue;
-        Technique t{move->trigger, move->stance, -1, 0, 1 << 30, -(1 << 30), false};
+        Technique t{move->trigger, move->stance, -1, 0, 1 << 30, -(1 << 30), 0, false};
         int32_t ahead = 0, rise = 0;
         for (int32_t s = 0; s < move->steps->count; s++) {
             const MoveStep* step = table_get<MoveStep>(move->steps, s);
@@ -138,6 +152,8 @@ void learn_techniques(const RecordTable* moves)
                 ahead += step->dx;
                 rise += step->dy;
             }
+            if (ahead > t.advance)
+                t.advance = ahead;
             if (step->flags & STEP_HOLD)
                 t.holds = true;
             if (!step->attack_boxes || step->attack_boxes->count == 0)
@@ -148,16 +164,20 @@ void learn_techniques(const RecordTable* moves)
             }
             widen_reach(step, body, ahead, rise, &t.reach_min, &t.reach_max);
         }
-        if (t.ideal_distance < 0 || t.reach_max < t.reach_min)
-            continue;  // never strikes a standing opponent: not a technique
+        // One that never strikes a standing opponent in front (a kick behind the fighter) is not a
+        // technique for facing someone.
+        if (t.ideal_distance < 0 || t.reach_max < t.reach_min || t.reach_max < 0)
+            continue;
         active->techniques[active->technique_count++] = t;
         if (t.reach_min < active->reach_near)
             active->reach_near = t.reach_min;
         if (t.reach_max > active->reach_far)
             active->reach_far = t.reach_max;
+        if (t.ideal_distance < active->ideal_near)
+            active->ideal_near = t.ideal_distance;
     }
     if (active->technique_count == 0)
-        active->reach_near = active->reach_far = 40;
+        active->reach_near = active->reach_far = active->ideal_near = 40;
 }
 
 void look_at(const Fighter* opponent)
@@ -181,6 +201,21 @@ const Sighting& remembered(int32_t age)
     return active->seen[(active->seen_next - 1 - age + 2 * HISTORY) % HISTORY];
 }
 
+// Where the opponent is now, as a player judges it: where it was seen a reaction time ago, carried
+// on at the pace it was moving then. Without it, a fighter backing away from an opponent it still
+// sees in front would back into one who has already walked past it.
+int32_t judged_x(int32_t reaction_frames)
+{
+    const int32_t seen = remembered(reaction_frames).x;
+    const int32_t before = remembered(reaction_frames + PACE_FRAMES).x;
+    int32_t x = seen + (seen - before) * reaction_frames / PACE_FRAMES;
+    if (x < FIGHTER_MIN_X)
+        x = FIGHTER_MIN_X;
+    if (x > FIGHTER_MAX_X)
+        x = FIGHTER_MAX_X;
+    return x;
+}
+
 void plan_add(uint8_t input, int32_t frames)
 {
     if (active->plan_length < MAX_PLAN)
@@ -191,6 +226,7 @@ void plan_clear()
 {
     active->plan_length = 0;
     active->plan_at = 0;
+    active->plan_turns = false;
 }
 
 // Input bits are relative to the fighter's facing: which bit walks toward x?
@@ -205,10 +241,37 @@ uint8_t away(const Fighter* fighter, int32_t x)
     return toward(fighter, x) == INPUT_FORWARD ? INPUT_BACK : INPUT_FORWARD;
 }
 
+// Whether the fighter has its back to someone standing at x, by the rule the hit reactions use.
+bool facing_away(const Fighter* fighter, int32_t x)
+{
+    return x < fighter->x ? fighter->facing == 0 : fighter->facing == 1;
+}
+
 bool cornered(const Fighter* fighter, int32_t opponent_x)
 {
     return opponent_x >= fighter->x ? fighter->x - FIGHTER_MIN_X < WALL_MARGIN
                                     : FIGHTER_MAX_X - fighter->x < WALL_MARGIN;
+}
+
+// Whether the technique can be started from this stance and is worth trying at this distance;
+// `misjudged` stretches the reach the fighter believes it has.
+bool technique_fits(const Technique& t, int32_t distance, const ComputerSkill& skill, uint8_t stance,
+                    int32_t misjudged)
+{
+    const bool startable = t.stance == stance || (t.stance == 1 && stance == 0);
+    const bool in_reach = distance >= t.reach_min && distance <= t.reach_max + misjudged;
+    // A technique that would carry the fighter through its opponent is no technique here.
+    const bool stops_short = distance - t.advance >= PASSING_GAP;
+    const bool near_ideal = distance_between(distance, t.ideal_distance) <= skill.distance_slack;
+    return startable && in_reach && stops_short && near_ideal;
+}
+
+bool any_technique_fits(int32_t distance, const ComputerSkill& skill, uint8_t stance)
+{
+    for (int32_t i = 0; i < active->technique_count; i++)
+        if (technique_fits(active->techniques[i], distance, skill, stance, 0))
+            return true;
+    return false;
 }
 
 // Picks a technique that fits the distance, the better ones more often; -1 when none fits.
@@ -221,10 +284,8 @@ int32_t choose_technique(int32_t distance, const ComputerSkill& skill, uint8_t s
     for (int32_t i = 0; i < active->technique_count; i++) {
         const Technique& t = active->techniques[i];
         int32_t off = distance_between(distance, t.ideal_distance);
-        bool startable = t.stance == stance || (t.stance == 1 && stance == 0);
-        bool in_reach = distance >= t.reach_min && distance <= t.reach_max + misjudged;
         weights[i] = 0;
-        if (startable && in_reach && off <= skill.distance_slack) {
+        if (technique_fits(t, distance, skill, stance, misjudged)) {
             // Closer to the ideal distance and a higher score weigh more; a grey belt barely cares.
             int32_t fit = skill.distance_slack + 1 - off;
             int32_t care = skill.distance_slack < 14 ? 8 - skill.distance_slack / 2 : 1;
@@ -275,18 +336,38 @@ void notice_hits(const Fighter* fighter, const Fighter* opponent)
         active->pause_left--;
 }
 
+// Opponent behind: turn round, as a player would with a tap of down and back. That needs a step
+// that takes input, and the stance; until then the fighter lets go of its keys and waits.
+void plan_turn(const Fighter* fighter)
+{
+    active->plan_turns = true;
+    const MoveStep* step = fighter->step;
+    if (!step || !(step->flags & STEP_ACCEPTS_INPUT) || step->stance != 0) {
+        plan_add(0, 1);
+        return;
+    }
+    plan_add(TURN_INPUT, TURN_PRESS_FRAMES);
+    plan_add(0, TURN_SETTLE_FRAMES);
+}
+
 void decide(Fighter* fighter, const ComputerSkill& skill)
 {
     const Sighting& seen = remembered(skill.reaction_frames);
-    int32_t distance = distance_between(fighter->x, seen.x);
+    const int32_t opponent_x = judged_x(skill.reaction_frames);
+    int32_t distance = distance_between(fighter->x, opponent_x);
     uint8_t stance = fighter->step ? fighter->step->stance : 0;
+
+    if (facing_away(fighter, opponent_x)) {
+        plan_turn(fighter);
+        return;
+    }
 
     bool threat = seen.armed && seen.attack_class != 0 && distance < GUARD_REACH;
     if (threat && seen.move_id != active->last_threat_move) {
         active->last_threat_move = seen.move_id;
         if (roll_percent(skill.guard_percent)) {
             // Guarding needs the standing stance: from a crouch, holding back first stands up.
-            plan_add(away(fighter, seen.x), roll_between(10, 18));
+            plan_add(away(fighter, opponent_x), roll_between(10, 18));
             return;
         }
     }
@@ -296,7 +377,7 @@ void decide(Fighter* fighter, const ComputerSkill& skill)
     if (active->pause_left > 0) {
         // Between a hit and the restart: keep out of reach, attack nothing.
         if (distance < computer_reach() + 8)
-            plan_add(away(fighter, seen.x), 6);
+            plan_add(away(fighter, opponent_x), 6);
         else
             plan_add(0, 6);
         return;
@@ -311,21 +392,27 @@ void decide(Fighter* fighter, const ComputerSkill& skill)
             return;
         }
     }
-    if (cornered(fighter, seen.x) && distance < active->reach_near + 10) {
+    if (cornered(fighter, opponent_x) && distance < active->reach_near + 10) {
         // Pinned against the edge: get out over the top rather than walk into the wall.
         plan_add(INPUT_UP, 4);
         plan_add(0, 6);
         return;
     }
     if (distance > active->reach_far - 2 || (distance > active->reach_near + 10 && roll_percent(50))) {
-        plan_add(toward(fighter, seen.x), roll_between(4, 12));
-        return;
+        // Walking covers 3 pixels in 5 frames; the walk stops short of the opponent.
+        const int32_t frames = (distance - PASSING_GAP) * 5 / 3;
+        if (frames >= 4) {
+            plan_add(toward(fighter, opponent_x), roll_between(4, frames < 12 ? frames : 12));
+            return;
+        }
     }
-    if (distance < active->reach_near) {
+    // Too close for anything it knows: make room.
+    const bool nothing_fits = !any_technique_fits(distance, skill, stance);
+    if (distance < active->reach_near || (distance < active->ideal_near && nothing_fits)) {
         if (roll_percent(25))
-            plan_add(static_cast<uint8_t>(INPUT_UP | away(fighter, seen.x)), 4);
+            plan_add(static_cast<uint8_t>(INPUT_UP | away(fighter, opponent_x)), 4);
         else
-            plan_add(away(fighter, seen.x), roll_between(6, 14));
+            plan_add(away(fighter, opponent_x), roll_between(6, 14));
         return;
     }
     // In range but not attacking: wait, sometimes low, to break the rhythm.
@@ -367,7 +454,9 @@ void computer_control(Fighter* fighter, const Fighter* opponent)
     notice_hits(fighter, opponent);
     ComputerSkill skill = computer_skill(computer_belt_override >= 0 ? computer_belt_override : fighter->belt);
 
-    if (active->plan_at >= active->plan_length) {
+    // An opponent seen getting behind ends whatever was planned: the fighter turns round first.
+    const bool behind = facing_away(fighter, judged_x(skill.reaction_frames));
+    if (active->plan_at >= active->plan_length || (behind && !active->plan_turns)) {
         plan_clear();
         decide(fighter, skill);
     }

@@ -14,6 +14,7 @@
 #include "fighter/fighter.h"
 #include "game/computer_opponent.h"
 #include "game/match_flow.h"
+#include "render/screen.h"
 #include "sim.h"
 #include "test_support.h"
 
@@ -43,6 +44,16 @@ void start_round(int32_t belt)
     computer_match_start(12345);
 }
 
+// A screen to draw on: drawing a step is what marks a fighter's turn.
+uint16_t* screen_pixels()
+{
+    static uint16_t pixels[SIM_SCREEN_W * SIM_SCREEN_H];
+    screen_set_size(SIM_SCREEN_W, SIM_SCREEN_H, SIM_SCREEN_PITCH);
+    screen_set_clip(0, 0, 255, 191);
+    screen_set_origin(32, 24);
+    return pixels;
+}
+
 // One frame of fighter 2 under the computer, in the round loop's order; fighter 1 is left as the
 // caller put it.
 uint8_t computer_frame()
@@ -50,6 +61,7 @@ uint8_t computer_frame()
     computer_control(&fighter2, &fighter1);
     fighter_tick(&fighter2);
     fighter_command(&fighter2, &fighter1);
+    fighter_draw(&fighter2, screen_pixels());
     return fighter2.input;
 }
 
@@ -192,33 +204,122 @@ CharacterSource small_character()
     return c;
 }
 
-TEST(ComputerOpponent, PlaysAnotherCharacterFromItsFile)
+// Both fighters made from the character; the computer plays fighter 2 at red against an idle
+// fighter 1 for half a minute or until it scores. Gives every input it pressed.
+std::set<int> play_character(const CharacterSource& character, bool scores = true)
 {
     const std::string path = test_scratch_dir() + "/small.sch";
-    test_write_file(path, character_write(small_character()));
+    test_write_file(path, character_write(character));
     screen_format = sim_screen_format();
     LoadError error{};
-    ASSERT_TRUE(character_load(&fighter1, path.c_str(), &error)) << error.text;
-    ASSERT_TRUE(character_load(&fighter2, path.c_str(), &error)) << error.text;
-    ASSERT_TRUE(character_check_playable(&fighter2, path.c_str(), &error)) << error.text;
+    std::set<int> inputs;
+    EXPECT_TRUE(character_load(&fighter1, path.c_str(), &error)) << error.text;
+    EXPECT_TRUE(character_load(&fighter2, path.c_str(), &error)) << error.text;
+    EXPECT_TRUE(character_check_playable(&fighter2, path.c_str(), &error)) << error.text;
+    if (testing::Test::HasFailure())
+        return inputs;
 
     start_round(7);
     fighter1.input = 0;
-    std::set<int> inputs;
     for (int frame = 0; frame < 1800 && fighter2.score == 0; frame++) {
         inputs.insert(computer_frame());
         fighter_tick(&fighter1);
         fighter_command(&fighter1, &fighter2);
         fighters_check_hits(&fighter1, &fighter2);
     }
-    EXPECT_GT(fighter2.score, 0) << "the computer never landed a technique of this character";
+    EXPECT_EQ(fighter2.score > 0, scores) << "the computer's score: " << fighter2.score;
     EXPECT_EQ(fighter1.score, 0);
+    return inputs;
+}
+
+TEST(ComputerOpponent, PlaysAnotherCharacterFromItsFile)
+{
+    const std::set<int> inputs = play_character(small_character());
     // Beyond walking, crouching and jumping it presses only this character's triggers.
     const std::set<int> moving = {0, INPUT_FORWARD, INPUT_BACK, INPUT_UP, INPUT_DOWN, INPUT_UP | INPUT_FORWARD,
                                   INPUT_UP | INPUT_BACK};
     for (int input : inputs)
         EXPECT_TRUE(moving.count(input) || input == 17 || input == 24) << "pressed " << input;
     EXPECT_TRUE(inputs.count(17) || inputs.count(24));
+}
+
+TEST(ComputerOpponent, TakesOnlyTriggersThatAKeyboardCanPress)
+{
+    // Both techniques' triggers moved beyond the five input bits (256 + 17 and 32 + 24): no key
+    // starts them, and pressing their low bits (17, 24) would start nothing of this character's.
+    CharacterSource character = small_character();
+    for (MoveSource& move : character.moves) {
+        if (move.id == 500)
+            move.trigger = 256 + 17;
+        if (move.id == 501)
+            move.trigger = 32 + 24;
+    }
+    for (int input : play_character(character, false)) {
+        EXPECT_LT(input, 32) << "pressed " << input;
+        EXPECT_TRUE(input != 17 && input != 24) << "pressed " << input << ", the low bits of a trigger";
+    }
+}
+
+// Fighter 1 standing idle in the stance, as a player who has let go of the keys.
+void idle_player_frame()
+{
+    fighter1.input = 0;
+    fighter_tick(&fighter1);
+    fighter_command(&fighter1, &fighter2);
+    fighter_draw(&fighter1, screen_pixels());
+}
+
+bool second_faces_first()
+{
+    return fighter1.x < fighter2.x ? fighter2.facing == 1 : fighter2.facing == 0;
+}
+
+// The frames a tap of the turn takes from the first press to the flip at the latest: the roll's
+// turn steps played forwards and back again, and the frame that flips.
+int32_t turn_length()
+{
+    const Move* roll = table_get<Move>(fighter2.moves, table_find_id(fighter2.moves, MOVE_ROLL_BACK));
+    int32_t frames = 1;
+    for (int32_t s = 0; s < roll->steps->count; s++) {
+        const MoveStep* step = table_get<MoveStep>(roll->steps, s);
+        if (step->flags & STEP_TURN)
+            frames += 2 * step->duration;
+    }
+    return frames;
+}
+
+TEST(ComputerOpponent, TurnsRoundWhenItsOpponentGetsBehindItAndStrikes)
+{
+    load_karateka();
+    for (int32_t belt = 0; belt <= BELT_MAX; belt++) {
+        start_round(belt);
+        // The opponent far in front: the computer comes on, walking.
+        fighter1.x = FIGHTER_MIN_X;
+        for (int frame = 0; frame < 150; frame++) {
+            idle_player_frame();
+            fighter1.x = FIGHTER_MIN_X;
+            computer_frame();
+        }
+        ASSERT_TRUE(second_faces_first()) << "belt " << belt;
+        ASSERT_EQ(fighter2.step->flags & STEP_ACCEPTS_INPUT, STEP_ACCEPTS_INPUT) << "belt " << belt << ": busy";
+        // Now it stands behind the computer's fighter, its own back turned too, as after a crossing.
+        fighter1.x = fighter2.x + 24;
+        int32_t away = 0;
+        while (!second_faces_first() && away <= 120) {
+            idle_player_frame();
+            computer_frame();
+            away++;
+        }
+        EXPECT_LE(away, computer_skill(belt).reaction_frames + turn_length())
+            << "belt " << belt << ": the computer took " << away << " frames to turn round";
+        int32_t frames = 0;
+        for (; frames < 900 && fighter2.score == 0; frames++) {
+            idle_player_frame();
+            computer_frame();
+            fighters_check_hits(&fighter1, &fighter2);
+        }
+        EXPECT_GT(fighter2.score, 0) << "belt " << belt << ": turned round, it never struck the idle player";
+    }
 }
 
 }  // namespace

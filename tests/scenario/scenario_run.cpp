@@ -175,6 +175,8 @@ SimRun sim_run(const std::string& dir, const SimOptions& options)
         command += " --max-ms " + std::to_string(options.max_ms);
     for (const auto& [frame, file] : options.shots)
         command += " --shot " + std::to_string(frame) + "=" + file;
+    for (const std::string& arg : options.args)
+        command += " '" + arg + "'";
     command += " > output.txt 2>&1";
     const int raw = std::system(command.c_str());
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

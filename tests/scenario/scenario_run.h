@@ -29,6 +29,7 @@ struct SimOptions {
     bool computer_plays = false;      // false passes --idle-cpu: fighter 2 of a one-player match stands still
     long max_ms = 0;                  // 0: no limit given
     std::vector<std::pair<long, std::string>> shots;  // frame number, file name in the folder
+    std::vector<std::string> args;    // further options, such as a stand-in player
 };
 
 struct SimRun {
