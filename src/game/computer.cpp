@@ -33,7 +33,9 @@ struct PlanStep {
     int32_t frames;
 };
 
-constexpr int32_t PACE_FRAMES = 8;  // how long a look the computer takes at how fast its opponent moves
+// How long a look the computer takes at how fast its opponent moves: two strides of a walk, which
+// moves in steps of 3 pixels every 5 frames.
+constexpr int32_t PACE_FRAMES = 10;
 constexpr int32_t HISTORY = 48;  // longer than the slowest reaction and that look together
 constexpr int32_t MAX_TECHNIQUES = 64;
 constexpr int32_t MAX_PLAN = 4;
@@ -336,6 +338,13 @@ void notice_hits(const Fighter* fighter, const Fighter* opponent)
         active->pause_left--;
 }
 
+// Turning round is for an opponent seen behind, and still judged to be there: a guess alone about
+// where a moving opponent has got to would turn the fighter back and forth as the two pass.
+bool opponent_behind(const Fighter* fighter, int32_t reaction_frames)
+{
+    return facing_away(fighter, remembered(reaction_frames).x) && facing_away(fighter, judged_x(reaction_frames));
+}
+
 // Opponent behind: turn round, as a player would with a tap of down and back. That needs a step
 // that takes input, and the stance; until then the fighter lets go of its keys and waits.
 void plan_turn(const Fighter* fighter)
@@ -357,8 +366,13 @@ void decide(Fighter* fighter, const ComputerSkill& skill)
     int32_t distance = distance_between(fighter->x, opponent_x);
     uint8_t stance = fighter->step ? fighter->step->stance : 0;
 
-    if (facing_away(fighter, opponent_x)) {
+    if (opponent_behind(fighter, skill.reaction_frames)) {
         plan_turn(fighter);
+        return;
+    }
+    if (facing_away(fighter, opponent_x)) {
+        // Judged to be passing, not yet seen past: nothing to strike or walk to in front, so wait.
+        plan_add(0, 1);
         return;
     }
 
@@ -455,7 +469,7 @@ void computer_control(Fighter* fighter, const Fighter* opponent)
     ComputerSkill skill = computer_skill(computer_belt_override >= 0 ? computer_belt_override : fighter->belt);
 
     // An opponent seen getting behind ends whatever was planned: the fighter turns round first.
-    const bool behind = facing_away(fighter, judged_x(skill.reaction_frames));
+    const bool behind = opponent_behind(fighter, skill.reaction_frames);
     if (active->plan_at >= active->plan_length || (behind && !active->plan_turns)) {
         plan_clear();
         decide(fighter, skill);
