@@ -49,7 +49,10 @@ FSOUND_SAMPLE* FSOUND_Sample_Load(int index, const char* data, unsigned int mode
 int FSOUND_PlaySound(int channel, FSOUND_SAMPLE* sample);
 
 FSOUND_STREAM* FSOUND_Stream_OpenFile(const char* filename, unsigned int mode, int length);
-// Length and position are in sample frames of the mix rate.
+// Length and position are in sample frames of the mix rate. A one-shot stream's position never goes
+// back while it plays, and reaches its length once the stream has had the time to play through, also
+// on a device that stalls or is lost (the wall clock then stands in for it): a caller can wait for
+// the end on the position alone.
 unsigned int FSOUND_Stream_GetLength(FSOUND_STREAM* stream);
 unsigned int FSOUND_Stream_GetPosition(FSOUND_STREAM* stream);
 int FSOUND_Stream_Play(int channel, FSOUND_STREAM* stream);

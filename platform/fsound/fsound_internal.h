@@ -67,10 +67,13 @@ struct FSOUND_STREAM {
     std::atomic<bool> decoded_all;      // a one-shot stream has delivered its last frame
     std::atomic<bool> finished;         // ... and the mixer has played it
     // Game thread only: when playback started and when the position last moved, by the wall
-    // clock, so a stalled device cannot hold a caller's wait for ever.
+    // clock, so a stalled device cannot hold a caller's wait for ever; and the highest position
+    // given out since the start, so the device's own count, behind the wall clock's when it
+    // resumes, never takes a one-shot stream's position back.
     int64_t play_start_ms;
     uint64_t seen_position;
     int64_t seen_moved_ms;
+    uint64_t reported_position;
     bool playing_started;
     FSOUND_STREAM* next;      // the library's list of open streams (under fs.decode_lock)
 };

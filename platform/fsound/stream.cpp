@@ -290,6 +290,7 @@ int FSOUND_Stream_Play(int channel, FSOUND_STREAM* stream)
                 stream->play_start_ms = fs_wall_ms();
                 stream->seen_position = 0;
                 stream->seen_moved_ms = stream->play_start_ms;
+                stream->reported_position = 0;
             }
         }
     }
@@ -322,6 +323,9 @@ static unsigned int stream_position(FSOUND_STREAM* s)
                 played = by_wall;
         }
     }
+    if (played < s->reported_position)
+        played = s->reported_position;
+    s->reported_position = played;
     return played > UINT_MAX ? UINT_MAX : static_cast<unsigned int>(played);
 }
 

@@ -265,19 +265,24 @@ bool character_check_playable(const Fighter* fighter, const char* path, LoadErro
                                  path, s, move->id, step->frame_group, step->frame_index);
         }
     }
-    const SpriteFrame* alt = pack_frame(&fighter->pack, ALT_PALETTE_GROUP, 1);
-    if (!alt)
+    // A palette frame that uses the pack palette is allowed: the second fighter then simply wears
+    // the first one's colours.
+    if (!pack_frame(&fighter->pack, ALT_PALETTE_GROUP, 1))
         return load_fail(error, "%s: the sprite pack has no frame (%u, 1), the second fighter's palette", path,
                          ALT_PALETTE_GROUP);
-    if (alt->palette == fighter->pack.palette)
-        return load_fail(error, "%s: frame (%u, 1), the second fighter's palette, carries no palette of its own", path,
-                         ALT_PALETTE_GROUP);
     return true;
+}
+
+bool character_alt_palette_is_own(const Fighter* fighter, int32_t n)
+{
+    const SpriteFrame* frame = pack_frame(&fighter->pack, ALT_PALETTE_GROUP, n);
+    return frame && frame->palette != fighter->pack.palette;
 }
 
 void fighter_apply_alt_palette(Fighter* fighter, int32_t n)
 {
     const SpriteFrame* frame = pack_frame(&fighter->pack, ALT_PALETTE_GROUP, n);
+    // A frame on the pack palette would copy the palette onto itself: there is nothing to change.
     if (!frame || frame->palette == fighter->pack.palette)
         return;
     std::memcpy(fighter->pack.palette, frame->palette, sizeof fighter->pack.palette);

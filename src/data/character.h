@@ -50,9 +50,13 @@ constexpr uint16_t NO_SOUND_GROUP = 0xFFFF;
 // On a missing or damaged file returns false with the sentence in error.
 bool character_load(Fighter* fighter, const char* path, LoadError* error);
 
-// Makes alternate palette n the fighter's pack palette and colour map; nothing when absent.
+// Makes alternate palette n the fighter's pack palette and colour map; nothing when the frame is
+// absent or itself uses the pack palette.
 void fighter_apply_alt_palette(Fighter* fighter, int32_t n);
+// Whether alternate palette n exists and carries colours of its own, so applying it recolours.
+bool character_alt_palette_is_own(const Fighter* fighter, int32_t n);
 
 // Whether the fighter logic can play this character: every fixed move id, a step in every move,
-// every loop_step in range, every step's frame in the pack, alternate palette (65000, 1).
+// every loop_step in range, every step's frame in the pack, a frame (65000, 1) for the second
+// fighter's palette (its own palette or the pack's).
 bool character_check_playable(const Fighter* fighter, const char* path, LoadError* error);

@@ -8,10 +8,14 @@ RecordTable* table_create(int32_t count, int32_t stride)
 {
     if (count < 0 || stride < 0)
         return nullptr;
+    // Only where size_t is 32 bits can the block's size wrap, but a wrapped size would hand back a
+    // block far smaller than the records written into it.
+    size_t bytes;
+    if (__builtin_mul_overflow(static_cast<size_t>(count), static_cast<size_t>(stride), &bytes))
+        return nullptr;
     auto* table = static_cast<RecordTable*>(std::malloc(sizeof(RecordTable)));
     if (!table)
         return nullptr;
-    size_t bytes = static_cast<size_t>(count) * static_cast<size_t>(stride);
     // malloc(0) may give null; an empty table still needs a table record.
     table->data = static_cast<uint8_t*>(std::malloc(bytes ? bytes : 1));
     if (!table->data) {

@@ -9,7 +9,8 @@ struct RecordTable {
     uint8_t* data;   // count * stride bytes, records back to back in file order
 };
 
-// Null when the block cannot be had (or count/stride are negative or overflow).
+// Null when the block cannot be had, when count or stride is negative, or when count * stride
+// does not fit a size_t.
 RecordTable* table_create(int32_t count, int32_t stride);
 // Null for a null table or a position outside 0..count-1, so a failed search (-1) gives null.
 void* table_item(const RecordTable* table, int32_t i);

@@ -14,22 +14,16 @@ constexpr int32_t BACKGROUND_GROUP = 1;
 constexpr int32_t BACKGROUND_COUNT = 3;
 constexpr int32_t DECISIVE_SHOW_FRAMES = 240;
 constexpr int32_t BETWEEN_ROUNDS_SHOW_FRAMES = 60;
-constexpr uint32_t MIX_RATE = 44100;
-// Extra time past the jingle's own length before the wait stops trusting the stream's position.
-constexpr uint32_t JINGLE_GRACE_MS = 1000;
 
-// Waits until the jingle has played through. The position is what says so; the wall clock is
-// the backstop, since a stream whose device is lost can stall and would otherwise hold the game
-// forever. Positions and lengths are in sample frames of the mix rate, compared unsigned.
+// Waits until the jingle has played through, on the stream's position alone: the sound library
+// brings a playing stream's position to its length even when the device stalls or is lost, so a
+// clock of our own here would only be a second guess in units the game does not know. A length of
+// 0 (no sound, or no jingle file) means no wait.
 static void wait_for_jingle(uint32_t length)
 {
     if (length == 0)
         return;
-    const Uint32 t0 = SDL_GetTicks();
-    const uint64_t limit_ms = static_cast<uint64_t>(length) * 1000 / MIX_RATE + JINGLE_GRACE_MS;
     while (FSOUND_Stream_GetPosition(music_stream) < length) {
-        if (static_cast<Uint32>(SDL_GetTicks() - t0) >= limit_ms)
-            return;
     }
 }
 

@@ -1,5 +1,6 @@
 // sound.cpp -- music streams, sound effects on fixed channels, and the library's error texts.
-// Silent while sound_ok is false: a library that failed to start is never asked again.
+// While sound_ok is false the music calls do nothing; effects still go to the library, which
+// refuses them before a successful start, so the game is silent. A failed start is never retried.
 #include "sound/sound.h"
 
 #include "app/crash_log.h"

@@ -9,17 +9,6 @@
 
 namespace {
 
-// The character header and pack of a written character, without its move table and sound bank,
-// so a test can append sections made by hand.
-std::vector<uint8_t> header_and_pack()
-{
-    CharacterSource source;
-    source.pack = fixture_pack();
-    std::vector<uint8_t> bytes = character_write(source);
-    bytes.resize(bytes.size() - 17 - 15);
-    return bytes;
-}
-
 ByteBuilder move_table_header(uint16_t moves, uint16_t step_length = 51)
 {
     ByteBuilder b;
@@ -358,8 +347,6 @@ TEST(CharacterCheck, RefusesWhatTheFighterLogicCannotPlay)
          "chars/char01.sch: step 2 of move 40 shows frame (0, 9), which the sprite pack does not hold"},
         {"no_alternate_palette", [](CharacterSource& s) { s.pack.frames.pop_back(); },
          "chars/char01.sch: the sprite pack has no frame (65000, 1), the second fighter's palette"},
-        {"alternate_palette_is_the_pack_palette", [](CharacterSource& s) { s.pack.frames.back().own_palette = false; },
-         "chars/char01.sch: frame (65000, 1), the second fighter's palette, carries no palette of its own"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -383,6 +370,7 @@ TEST(AltPalette, SecondFighterChangesAndFirstKeepsItsColours)
     auto two = read_character(bytes);
     ASSERT_TRUE(one->ok && two->ok);
     const SpritePack before = one->fighter.pack;
+    EXPECT_TRUE(character_alt_palette_is_own(&two->fighter, 1));
     fighter_apply_alt_palette(&two->fighter, 1);
     const SpriteFrame* alt = pack_frame(&two->fighter.pack, ALT_PALETTE_GROUP, 1);
     EXPECT_EQ(0, std::memcmp(two->fighter.pack.palette, alt->palette, 768));
@@ -393,8 +381,27 @@ TEST(AltPalette, SecondFighterChangesAndFirstKeepsItsColours)
     EXPECT_EQ(plain->colour_map, &two->fighter.pack.colour_map);
 
     const SpritePack unchanged = two->fighter.pack;
+    EXPECT_FALSE(character_alt_palette_is_own(&two->fighter, 7));
     fighter_apply_alt_palette(&two->fighter, 7);  // no such frame
     EXPECT_EQ(0, std::memcmp(&two->fighter.pack, &unchanged, sizeof unchanged));
+}
+
+TEST(AltPalette, FrameOnThePackPaletteIsPlayableAndLeavesTheSecondFighterLikeTheFirst)
+{
+    CharacterSource source = fixture_character();
+    source.pack.frames.back().own_palette = false;
+    const std::vector<uint8_t> bytes = character_write(source);
+    auto one = read_character(bytes);
+    auto two = read_character(bytes);
+    ASSERT_TRUE(one->ok && two->ok);
+    LoadError error{};
+    EXPECT_TRUE(character_check_playable(&two->fighter, "chars/char01.sch", &error)) << error.text;
+    EXPECT_FALSE(character_alt_palette_is_own(&two->fighter, 1));
+    const SpritePack before = two->fighter.pack;
+    fighter_apply_alt_palette(&two->fighter, 1);
+    EXPECT_EQ(0, std::memcmp(&two->fighter.pack, &before, sizeof before));
+    EXPECT_EQ(0, std::memcmp(two->fighter.pack.palette, one->fighter.pack.palette, 768));
+    EXPECT_EQ(0, std::memcmp(&two->fighter.pack.colour_map, &one->fighter.pack.colour_map, sizeof(ColourMap)));
 }
 
 }  // namespace

@@ -130,6 +130,17 @@ inline CharacterSource fixture_character()
     return source;
 }
 
+// The character header and pack of a written character, without its move table and sound bank,
+// so a test can append sections made by hand.
+inline std::vector<uint8_t> header_and_pack()
+{
+    CharacterSource source;
+    source.pack = fixture_pack();
+    std::vector<uint8_t> bytes = character_write(source);
+    bytes.resize(bytes.size() - 17 - 15);
+    return bytes;
+}
+
 // Reads bytes as the game reads a file of that name; the reader's blocks go back with the result.
 struct PackResult {
     bool ok = false;

@@ -107,6 +107,71 @@ TEST(KuvaroDataDump, RefusedFileGivesTheSentenceAndStatusOne)
               dir + "/c.sch: the sprite pack at byte 75 declares 5 frames, but the file ends at byte 900\n");
 }
 
+// Width and height from a PNG's header.
+std::pair<uint32_t, uint32_t> png_size(const std::vector<uint8_t>& png)
+{
+    auto be32 = [&](size_t at) {
+        return static_cast<uint32_t>(png[at] << 24 | png[at + 1] << 16 | png[at + 2] << 8 | png[at + 3]);
+    };
+    return png.size() >= 24 ? std::pair{be32(16), be32(20)} : std::pair{0u, 0u};
+}
+
+TEST(KuvaroDataSheet, CountsBeyondASanePictureGetASentenceNotACrash)
+{
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        std::string sentence;  // after the file's path
+    };
+    std::vector<Case> cases;
+    {
+        // 65,535 moves of no steps in a file of a few kilobytes: with a stored move length of 0 every
+        // move is the same record, which also serves as the (empty) sound bank's header.
+        ByteBuilder b;
+        b.raw(header_and_pack()).zeros(9).u16(65535).u16(17).u16(0).u16(51);
+        b.u16(9).u16(0).u16(0xFFFF).u8(0).u16(0).u16(0).u16(15).u16(8).zeros(40);
+        cases.push_back({"65535_empty_moves", b.bytes,
+                         ": the sheet of 65535 moves, the longest of 1 step, would be 134 x 8650620 pixels; "
+                         "kuvaro-data sheet draws at most 32767 pixels a side and 67108864 pixels in all\n"});
+    }
+    {
+        ByteBuilder b;
+        b.raw(header_and_pack()).zeros(9).u16(1).u16(17).u16(55).u16(51);
+        b.u16(9).u16(65535).u16(0xFFFF).u8(0).u16(0).zeros(46);
+        for (int s = 0; s < 65535; s++)
+            b.zeros(51);
+        b.zeros(9).u16(0).u16(15).u16(8);
+        cases.push_back({"one_move_of_65535_steps", b.bytes,
+                         ": the sheet of 1 move, the longest of 65535 steps, would be 6553534 x 132 pixels; "
+                         "kuvaro-data sheet draws at most 32767 pixels a side and 67108864 pixels in all\n"});
+    }
+    {
+        CharacterSource source;
+        source.pack = fixture_pack();
+        cases.push_back({"no_moves", character_write(source),
+                         ": the move table holds no moves, so there is no sheet to draw\n"});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string dir = test_scratch_dir();
+        test_write_file(dir + "/c.sch", c.bytes);
+        ToolRun run = run_tool("sheet " + dir + "/c.sch " + dir + "/out.png", dir + "/err.txt");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(test_read_text(dir + "/err.txt"), dir + "/c.sch" + c.sentence);
+        EXPECT_FALSE(std::filesystem::exists(dir + "/out.png"));
+    }
+}
+
+TEST(KuvaroDataSheet, OneRowPerMoveAndOneCellPerStep)
+{
+    std::string dir = test_scratch_dir();
+    test_write_file(dir + "/c.sch", character_write(fixture_character()));
+    ToolRun run = run_tool("sheet " + dir + "/c.sch " + dir + "/out.png", dir + "/err.txt");
+    ASSERT_EQ(run.status, 0) << test_read_text(dir + "/err.txt");
+    // 17 moves of 132 rows; the longest move has 3 steps of 100 columns after a 34-column label.
+    EXPECT_EQ(png_size(test_read_file(dir + "/out.png")), (std::pair<uint32_t, uint32_t>{334, 17 * 132}));
+}
+
 // A data folder the game can start with.
 void write_good_folder(const std::string& dir)
 {
@@ -153,7 +218,41 @@ TEST(KuvaroDataCheck, EveryProblemOnItsOwnLine)
               "fnt/fnt5.ssp: cannot be opened (No such file or directory)\n"
               "bg/bg.ssp: the sprite pack has no frame (1, 0), round background 0\n"
               "chars/char01.sch: the move table has no move 0, which the game starts by number\n"
-              "mus/start.ogg: cannot be opened (No such file or directory)\n");
+              "note: mus/start.ogg: cannot be opened (No such file or directory); the game plays without this "
+              "music\n");
+}
+
+TEST(KuvaroDataCheck, WhatOnlyCostsMusicOrColoursIsANoteAndTheGameCanStart)
+{
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        void (*change)(const std::string& dir);
+        std::string note;
+    };
+    const Case cases[] = {
+        {"no_menu_music", [](const std::string& dir) { fs::remove(dir + "/mus/menu.ogg"); },
+         "note: mus/menu.ogg: cannot be opened (No such file or directory); the game plays without this music\n"},
+        {"empty_jingle", [](const std::string& dir) { test_write_text(dir + "/mus/start.ogg", ""); },
+         "note: mus/start.ogg: is empty; the game plays without this music\n"},
+        {"second_fighter_on_the_pack_palette",
+         [](const std::string& dir) {
+             CharacterSource character = fixture_character();
+             character.pack.frames.back().own_palette = false;
+             test_write_file(dir + "/chars/char01.sch", character_write(character));
+         },
+         "note: chars/char01.sch: frame (65000, 1), the second fighter's palette, uses the pack palette; the "
+         "second fighter looks like the first\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string dir = test_scratch_dir();
+        write_good_folder(dir);
+        c.change(dir);
+        ToolRun run = run_tool("check " + dir, dir + "/err.txt");
+        EXPECT_EQ(run.status, 0) << run.out;
+        EXPECT_EQ(run.out, c.note + dir + ": the game can start\n");
+    }
 }
 
 }  // namespace

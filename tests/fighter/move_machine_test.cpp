@@ -312,6 +312,39 @@ TEST(Triggers, TickStartsATriggerMoveOnlyFromAStepThatAcceptsInput)
     EXPECT_EQ(t->ticks_left, 2) << "the current trigger move is not restarted";
 }
 
+TEST(Triggers, TickLooksForTriggersOnTheStepCurrentAfterItsCountdown)
+{
+    // Input 5 starts move 70. The key is held from `input_from` on; the move has to start on the
+    // first tick whose current step, after the countdown has moved on, accepts input.
+    struct Case {
+        const char* name;
+        std::vector<StepSpec> steps;  // of move 76, the fighter's move at the start
+        int input_from;
+        int starts_on;
+    };
+    const Case cases[] = {
+        {"held_through_a_step_without_the_flag_into_one_with_it",
+         {{.duration = 2}, {.duration = 5, .flags = ACCEPTS}}, 1, 2},
+        {"held_through_a_recovery_that_falls_back_to_standing", {{.duration = 2}}, 1, 2},
+        {"pressed_in_the_middle_of_a_long_step_that_accepts_input", {{.duration = 6, .flags = ACCEPTS}}, 3, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestFighter t({{70, {{.duration = 3, .flags = ACCEPTS}}, -1, 0, 5}, {76, c.steps}});
+        t.place(76);
+        t->input = 0;
+        int started = 0;
+        for (int tick = 1; tick <= 8 && started == 0; tick++) {
+            if (tick == c.input_from)
+                t->input = 5;
+            fighter_tick(t.get());
+            if (t->move_id == 70)
+                started = tick;
+        }
+        EXPECT_EQ(started, c.starts_on);
+    }
+}
+
 struct CommandCase {
     const char* name;
     int32_t move_id;

@@ -1,8 +1,10 @@
 // fsound_stream_test.cpp -- music streams: lengths and positions at the mix rate, the end of a
-// one-shot stream, a looped stream crossing its end, and a device that stops taking sound.
+// one-shot stream, a looped stream crossing its end, and a device that stops taking sound and
+// comes back.
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <thread>
 
 #include "fsound_fixture.h"
 
@@ -143,6 +145,27 @@ TEST_F(SoundLibrary, position_of_a_stalled_device_follows_the_wall_clock)
     auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_GE(waited, std::chrono::milliseconds(480));
     EXPECT_EQ(FSOUND_Stream_GetPosition(s), length);
+    FSOUND_Stream_Close(s);
+}
+
+TEST_F(SoundLibrary, position_never_goes_back_when_a_stalled_device_resumes)
+{
+    FSOUND_STREAM* s = FSOUND_Stream_OpenFile(sound_fixture("tone44_stereo.ogg").c_str(), 0, 0);
+    ASSERT_NE(s, nullptr);
+    unsigned int length = FSOUND_Stream_GetLength(s);  // one second
+    FSOUND_Stream_Play(0, s);
+    mix_frames(1000);
+    EXPECT_EQ(FSOUND_Stream_GetPosition(s), 1000u);
+    // The device takes nothing for longer than the library waits before the wall clock stands in.
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    unsigned int stalled = FSOUND_Stream_GetPosition(s);
+    EXPECT_GT(stalled, 1000u);
+    // It resumes: its own count (3000) is behind what the wall clock said.
+    mix_frames(2000);
+    EXPECT_EQ(FSOUND_Stream_GetPosition(s), stalled);
+    // Once the device's count passes it, the position follows the device again.
+    mix_frames(static_cast<int>(stalled));
+    EXPECT_EQ(FSOUND_Stream_GetPosition(s), std::min(3000u + stalled, length));
     FSOUND_Stream_Close(s);
 }
 

@@ -145,7 +145,7 @@ std::vector<uint8_t> character_file(const ScenarioData& data)
     character.pack.frames.push_back(picture);
     // Alternate palette 1, which fighter 2 wears.
     PackFrameSource alternate = plain_frame(ALT_PALETTE_GROUP, 1, 1, 1, 0);
-    alternate.own_palette = true;
+    alternate.own_palette = data.second_fighter_recoloured;
     alternate.palette = character.pack.palette;
     set_colour(alternate.palette, CHAR_BODY, FIGHTER2_BODY);
     character.pack.frames.push_back(alternate);

@@ -49,6 +49,9 @@ struct ScenarioData {
     bool menu_music = false;      // writes mus/menu.ogg
     bool jingle = false;          // writes mus/start.ogg
     double jingle_seconds = 0.25;
+    // false: the second fighter's palette frame uses the pack palette, so fighter 2 wears
+    // FIGHTER1_BODY too.
+    bool second_fighter_recoloured = true;
 };
 
 // Writes fnt/fnt5.ssp, bg/bg.ssp, chars/char01.sch and the asked-for music into dir.

@@ -1,5 +1,7 @@
 // check_command.cpp -- kuvaro-data check: loads a data folder the way the game does at start-up and
-// prints one line per problem, so a broken folder is found before the game refuses to start.
+// prints one line per problem, so a broken folder is found before the game refuses to start. What
+// only costs the game colour or sound (music it cannot read, a second fighter dressed like the
+// first) is a note: the game still starts.
 #include <unistd.h>
 
 #include <cerrno>
@@ -29,22 +31,21 @@ bool report(bool ok, const LoadError& error)
     return ok;
 }
 
-bool check_readable(const char* path)
+// The game logs a music file it cannot open and plays on without it, so this is only a note.
+void note_unreadable_music(const char* path)
 {
     FILE* file = std::fopen(path, "rb");
     if (!file) {
-        std::printf("%s: cannot be opened (%s)\n", path, std::strerror(errno));
-        return false;
+        std::printf("note: %s: cannot be opened (%s); the game plays without this music\n", path,
+                    std::strerror(errno));
+        return;
     }
     char byte;
     bool read = std::fread(&byte, 1, 1, file) == 1;
     bool failed = std::ferror(file) != 0;
     std::fclose(file);
-    if (failed || !read) {
-        std::printf("%s: %s\n", path, failed ? "cannot be read" : "is empty");
-        return false;
-    }
-    return true;
+    if (failed || !read)
+        std::printf("note: %s: %s; the game plays without this music\n", path, failed ? "cannot be read" : "is empty");
 }
 
 }  // namespace
@@ -74,13 +75,16 @@ int data_check_command(int argc, char** argv)
         ok = false;
 
     auto fighter = std::make_unique<Fighter>();
-    if (report(character_load(fighter.get(), CHARACTER_PATH, &error), error))
-        ok &= report(character_check_playable(fighter.get(), CHARACTER_PATH, &error), error);
-    else
+    if (!report(character_load(fighter.get(), CHARACTER_PATH, &error), error))
         ok = false;
+    else if (!report(character_check_playable(fighter.get(), CHARACTER_PATH, &error), error))
+        ok = false;
+    else if (!character_alt_palette_is_own(fighter.get(), 1))
+        std::printf("note: %s: frame (%u, 1), the second fighter's palette, uses the pack palette; the second "
+                    "fighter looks like the first\n", CHARACTER_PATH, ALT_PALETTE_GROUP);
 
     for (const char* path : MUSIC_PATHS)
-        ok &= check_readable(path);
+        note_unreadable_music(path);
 
     if (ok)
         std::printf("%s: the game can start\n", argv[0]);

@@ -20,6 +20,11 @@ namespace {
 
 constexpr int CELL_W = 100, CELL_H = 132, LABEL_W = 34;
 constexpr int ANCHOR_X = 50, ANCHOR_Y = 100;  // where the anchor sits inside a cell
+// The sheet is one picture held whole in memory: a file whose counts would make it bigger than
+// this (65,535 moves, or one move of 65,535 steps) gets a sentence, not gigabytes. The limits
+// still hold a couple of hundred moves, in a picture that stays easy to open.
+constexpr int64_t MAX_SHEET_SIDE = 32767;
+constexpr int64_t MAX_SHEET_PIXELS = 64 * 1024 * 1024;
 
 constexpr uint16_t RED = 0xF800, BLUE = 0x335F, GREY = 0x8410, WHITE = 0xFFFF, DARK = 0x2124, FLOOR = 0x5AEB;
 
@@ -106,13 +111,30 @@ int data_sheet_command(int argc, char** argv)
         std::fprintf(stderr, "%s\n", error.text);
         return 1;
     }
-    int most_steps = 1;
+    if (fighter.moves->count == 0) {
+        std::fprintf(stderr, "%s: the move table holds no moves, so there is no sheet to draw\n", argv[0]);
+        return 1;
+    }
+    int32_t most_steps = 1;
     for (int32_t m = 0; m < fighter.moves->count; m++)
         most_steps = std::max(most_steps, table_get<Move>(fighter.moves, m)->steps->count);
 
+    const int64_t width = LABEL_W + static_cast<int64_t>(most_steps) * CELL_W;
+    const int64_t height = static_cast<int64_t>(fighter.moves->count) * CELL_H;
+    if (width > MAX_SHEET_SIDE || height > MAX_SHEET_SIDE || width * height > MAX_SHEET_PIXELS) {
+        std::fprintf(stderr,
+                     "%s: the sheet of %d %s, the longest of %d %s, would be %lld x %lld pixels; kuvaro-data "
+                     "sheet draws at most %lld pixels a side and %lld pixels in all\n",
+                     argv[0], fighter.moves->count, fighter.moves->count == 1 ? "move" : "moves", most_steps,
+                     most_steps == 1 ? "step" : "steps",
+                     static_cast<long long>(width), static_cast<long long>(height),
+                     static_cast<long long>(MAX_SHEET_SIDE), static_cast<long long>(MAX_SHEET_PIXELS));
+        return 1;
+    }
+
     Sheet sheet;
-    sheet.width = LABEL_W + most_steps * CELL_W;
-    sheet.height = fighter.moves->count * CELL_H;
+    sheet.width = static_cast<int>(width);
+    sheet.height = static_cast<int>(height);
     sheet.pixels.assign(static_cast<size_t>(sheet.width) * sheet.height, DARK);
     screen_set_size(sheet.width, sheet.height, sheet.width * 2);
     screen_set_origin(0, 0);
