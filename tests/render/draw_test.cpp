@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -319,6 +320,27 @@ TEST(DrawSprite, AllZeroFrameIsInvisibleWhenTransparentAndSlotZeroWhenOpaque)
             bool inside = sx >= 42 && sx < 58 && sy >= 34 && sy < 37;
             ASSERT_EQ(opaque.at(sx, sy), inside ? uint16_t(map.slots[0]) : UNTOUCHED) << sx << "," << sy;
         }
+}
+
+// Positions at the ends of the int range, with hot spots as far out as a file can put them, are
+// placed and clipped without overflowing: they draw nothing, and the sanitizer runs see no overflow.
+TEST(DrawSprite, PositionsAtTheEndsOfTheIntRangeDrawNothing)
+{
+    set_geometry(GAME);
+    const ColourMap map = test_map();
+    const TestFrame frames[] = {make_frame(20, 6, -5, -5), make_frame(3, 2, 32767, -32768),
+                                make_frame(40, 3, -32768, 32767), make_frame(65535, 1, -32768, 0)};
+    const int32_t positions[] = {INT32_MIN, INT32_MIN + 1, -1000000000, 1000000000, INT32_MAX - 1, INT32_MAX};
+    for (const TestFrame& t : frames)
+        for (int32_t flags : {0x0, 0x1, 0x2, 0x3, 0x100, 0x101, 0x102, 0x103})
+            for (int32_t x : positions)
+                for (int32_t y : {INT32_MIN, 100, INT32_MAX}) {
+                    Screen s;
+                    draw_sprite(x, y, &t.frame, &map, s.pixels(), flags);
+                    ASSERT_EQ(first_difference(Screen{}, s), -1)
+                        << "frame " << t.frame.width << " hot spot (" << t.frame.hot_x << ", " << t.frame.hot_y
+                        << ") at (" << x << ", " << y << ") flags 0x" << std::hex << flags;
+                }
 }
 
 }  // namespace
