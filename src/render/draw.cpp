@@ -5,28 +5,26 @@
 // one row walker. Mirroring left-right only changes the walker's direction; mirroring top-bottom only
 // changes where the first row lands and which way the screen rows step. So there is one clipper, one
 // opaque and one transparent row walker, and the five blitters differ only in their arguments.
+//
+// Rows of sixteen pixels or more go to the wide walkers of draw_wide.cpp where the processor has
+// them; the walkers here serve narrower rows (glyphs, icons) and processors without.
 #include "render/draw.h"
 
 #include <bit>
 #include <cstddef>
 #include <cstring>
 
-namespace {
+#include "render/colour_pairs.h"
+#include "render/draw_walk.h"
 
-// What is left to draw after clipping.
-struct Walk {
-    const uint8_t* src;   // first source byte of the first drawn row
-    int32_t columns;      // source bytes drawn from each row
-    int32_t rows;         // rows drawn
-    int32_t src_stride;   // the frame's width: consecutive source rows start this far apart
-    ptrdiff_t dst_offset; // byte offset from the screen's start of the pixel the first source byte lands on
-    ptrdiff_t dst_step;   // bytes from one drawn screen row to the next: the pitch, negative when mirrored
-};
+bool draw_wide = draw_wide_supported();
+
+namespace {
 
 // Clips the image whose top-left corner as drawn is play-area (left, top). A mirrored axis shows the
 // first source columns (rows) at its far end, so a cut there moves the first source byte instead.
 // The arithmetic is 64-bit so that no position, however far off screen, can overflow.
-bool clip(int64_t left, int64_t top, const SpriteFrame* frame, bool mirror_h, bool mirror_v, Walk* walk)
+bool clip(int64_t left, int64_t top, const SpriteFrame* frame, bool mirror_h, bool mirror_v, DrawWalk* walk)
 {
     const ScreenGeometry& g = screen_geometry;
     const int64_t width = frame->width;
@@ -175,9 +173,13 @@ template <bool transparent, int dir>
 template <bool transparent, bool mirror_h>
 void blit(int64_t left, int64_t top, const SpriteFrame* frame, const ColourMap* map, void* dest, bool mirror_v)
 {
-    Walk walk;
+    DrawWalk walk;
     if (!clip(left, top, frame, mirror_h, mirror_v, &walk))
         return;
+    if (draw_wide && walk.columns >= DRAW_WIDE_COLUMNS) {
+        draw_wide_rows(walk, dest, colour_pairs_of(map), transparent, mirror_h);
+        return;
+    }
     constexpr int dir = mirror_h ? -1 : 1;
     const uint8_t* src = walk.src;
     auto* dst_row = static_cast<uint8_t*>(dest) + walk.dst_offset;
