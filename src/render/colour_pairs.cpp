@@ -6,15 +6,16 @@
 
 namespace {
 
-// A round draws through three maps (the background's and each fighter's); the fourth slot keeps the
-// title and menu from pushing one of them out.
+// A round draws through three maps (the background's and each fighter's); a fourth keeps the menu's
+// table through a match.
 constexpr int SLOT_COUNT = 4;
+constexpr int PAIR_COUNT = 256 * 256;
 
 struct PairSlot {
     ColourMap built_from;       // the map contents the table holds
     const ColourMap* seen_at;   // where those contents were last drawn from: looked at first
     uint64_t last_use;          // 0: never built
-    uint32_t pairs[COLOUR_PAIRS];
+    uint32_t pairs[PAIR_COUNT];
 };
 
 // Live for the whole program, built on demand: a slot is rebuilt when a draw brings map contents

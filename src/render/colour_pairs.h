@@ -5,8 +5,6 @@
 #include <cstdint>
 #include "render/screen.h"
 
-constexpr int32_t COLOUR_PAIRS = 65536;
-
 // The pair table of map as its slots are now. A few tables are kept, each with the map contents it
 // was built from; every call compares the map with those contents, so a slot written since (the belt
 // colour, an alternate palette) is seen at once. The table is good until the next call.
