@@ -9,7 +9,7 @@ CMAKE_FLAGS ?=
 
 FUZZ_SMOKE_SECONDS ?= 15
 
-.PHONY: all deps build play test test-plain test-asan test-tsan bench bench-ai fuzz fuzz-smoke clean
+.PHONY: all deps build play test test-plain test-asan test-tsan bench bench-frame bench-ai fuzz fuzz-smoke clean
 
 all: build
 
@@ -42,6 +42,10 @@ test-tsan: deps
 
 bench: build
 	scripts/run-bench $(BUILD)
+
+# Instructions per round frame, counted by callgrind, so that a change can be compared.
+bench-frame: build
+	scripts/bench-frame $(BUILD)
 
 bench-ai: build
 	scripts/bench-ai $(BUILD) $(AI_ROUNDS)

@@ -5,28 +5,26 @@
 // one row walker. Mirroring left-right only changes the walker's direction; mirroring top-bottom only
 // changes where the first row lands and which way the screen rows step. So there is one clipper, one
 // opaque and one transparent row walker, and the five blitters differ only in their arguments.
+//
+// Rows of sixteen pixels or more go to the wide walkers of draw_wide.cpp where the processor has
+// them; the walkers here serve narrower rows (glyphs, icons) and processors without.
 #include "render/draw.h"
 
 #include <bit>
 #include <cstddef>
 #include <cstring>
 
-namespace {
+#include "render/colour_pairs.h"
+#include "render/draw_walk.h"
 
-// What is left to draw after clipping.
-struct Walk {
-    const uint8_t* src;   // first source byte of the first drawn row
-    int32_t columns;      // source bytes drawn from each row
-    int32_t rows;         // rows drawn
-    int32_t src_stride;   // the frame's width: consecutive source rows start this far apart
-    ptrdiff_t dst_offset; // byte offset from the screen's start of the pixel the first source byte lands on
-    ptrdiff_t dst_step;   // bytes from one drawn screen row to the next: the pitch, negative when mirrored
-};
+bool draw_wide = draw_wide_supported();
+
+namespace {
 
 // Clips the image whose top-left corner as drawn is play-area (left, top). A mirrored axis shows the
 // first source columns (rows) at its far end, so a cut there moves the first source byte instead.
 // The arithmetic is 64-bit so that no position, however far off screen, can overflow.
-bool clip(int32_t left, int32_t top, const SpriteFrame* frame, bool mirror_h, bool mirror_v, Walk* walk)
+bool clip(int64_t left, int64_t top, const SpriteFrame* frame, bool mirror_h, bool mirror_v, DrawWalk* walk)
 {
     const ScreenGeometry& g = screen_geometry;
     const int64_t width = frame->width;
@@ -173,11 +171,15 @@ template <bool transparent, int dir>
 
 // Clips, then hands every drawn row to the row walker of the requested kind and direction.
 template <bool transparent, bool mirror_h>
-void blit(int32_t left, int32_t top, const SpriteFrame* frame, const ColourMap* map, void* dest, bool mirror_v)
+void blit(int64_t left, int64_t top, const SpriteFrame* frame, const ColourMap* map, void* dest, bool mirror_v)
 {
-    Walk walk;
+    DrawWalk walk;
     if (!clip(left, top, frame, mirror_h, mirror_v, &walk))
         return;
+    if (draw_wide && walk.columns >= DRAW_WIDE_COLUMNS) {
+        draw_wide_rows(walk, dest, colour_pairs_of(map), transparent, mirror_h);
+        return;
+    }
     constexpr int dir = mirror_h ? -1 : 1;
     const uint8_t* src = walk.src;
     auto* dst_row = static_cast<uint8_t*>(dest) + walk.dst_offset;
@@ -227,16 +229,16 @@ void draw_sprite(int32_t x, int32_t y, const SpriteFrame* frame, const ColourMap
     bool mirror_h = routine & DRAW_FLIP_H;
     bool mirror_v = routine & DRAW_FLIP_V;
     // The hot spot lands on (x, y) in every orientation: mirrored, it sits W - 1 - hot_x from the left.
-    int32_t left = mirror_h ? x + frame->hot_x - frame->width + 1 : x - frame->hot_x;
-    int32_t top = mirror_v ? y + frame->hot_y - frame->height + 1 : y - frame->hot_y;
+    // In 64 bits, as the clipper works: a position near the ends of the int range with a hot spot
+    // outside the frame would overflow 32.
+    const int64_t left = mirror_h ? int64_t{x} + frame->hot_x - frame->width + 1 : int64_t{x} - frame->hot_x;
+    const int64_t top = mirror_v ? int64_t{y} + frame->hot_y - frame->height + 1 : int64_t{y} - frame->hot_y;
 
     if (flags & DRAW_TRANSPARENT) {
-        switch (routine) {
-        case 0: blit_transparent(left, top, frame, colour_map, dest); break;
-        case DRAW_FLIP_H: blit_transparent_flip_h(left, top, frame, colour_map, dest); break;
-        case DRAW_FLIP_V: blit_transparent_flip_v(left, top, frame, colour_map, dest); break;
-        default: blit_transparent_flip_hv(left, top, frame, colour_map, dest); break;
-        }
+        if (mirror_h)
+            blit<true, true>(left, top, frame, colour_map, dest, mirror_v);
+        else
+            blit<true, false>(left, top, frame, colour_map, dest, mirror_v);
     } else if (mirror_h) {
         // No caller draws a mirrored opaque picture; when one does, it gets the mirrored copy it asked
         // for, placed, clipped and walked as the transparent routine of the same mirroring would.

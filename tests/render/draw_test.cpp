@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "render/draw.h"
+#include "render/draw_walk.h"
 #include "render/screen.h"
 
 namespace {
@@ -110,6 +112,21 @@ Screen reference_draw(int32_t x, int32_t y, const SpriteFrame& f, const ColourMa
     return s;
 }
 
+// The row walkers every picture is held to: the portable ones always, the wide ones where this
+// processor has them. A test that switches draw_sprite between them puts the setting back.
+std::vector<bool> walkers()
+{
+    std::vector<bool> wide = {false};
+    if (draw_wide_supported())
+        wide.push_back(true);
+    return wide;
+}
+
+struct KeepWalkers {
+    bool saved = draw_wide;
+    ~KeepWalkers() { draw_wide = saved; }
+};
+
 // Index of the first pixel (guard band included) where the two screens differ, or -1.
 long first_difference(const Screen& a, const Screen& b)
 {
@@ -124,11 +141,14 @@ long first_difference(const Screen& a, const Screen& b)
 TEST(DrawSprite, EveryRoutineMatchesTheReferenceAcrossEveryClipEdge)
 {
     const ColourMap map = test_map();
-    // Sizes around the eight-byte word: shorter, exact, one over, and wide frames with a tail.
+    // Sizes around the eight-byte word and the sixteen-pixel step of the wide walkers: shorter, exact,
+    // one over, and wide frames with a tail.
     const TestFrame frames[] = {
-        make_frame(1, 1, 0, 0),     make_frame(3, 5, 1, 2),      make_frame(7, 9, -4, 12),
-        make_frame(8, 8, 4, 4),     make_frame(9, 13, 8, 0),     make_frame(17, 6, 20, -3),
-        make_frame(40, 50, 5, 49),  make_frame(64, 96, 30, 95),  make_frame(70, 31, 35, 15),
+        make_frame(1, 1, 0, 0),    make_frame(3, 5, 1, 2),     make_frame(7, 9, -4, 12),
+        make_frame(8, 8, 4, 4),    make_frame(9, 13, 8, 0),    make_frame(15, 4, 7, 2),
+        make_frame(16, 7, 0, 6),   make_frame(17, 6, 20, -3),  make_frame(31, 5, 15, 4),
+        make_frame(33, 9, 16, 8),  make_frame(40, 50, 5, 49),  make_frame(64, 96, 30, 95),
+        make_frame(70, 31, 35, 15),
     };
     // Hot-spot positions: inside, across each edge and corner, touching each edge, wholly outside.
     const int32_t xs[] = {-30, -3, 0, 100, 250, 400};
@@ -137,23 +157,28 @@ TEST(DrawSprite, EveryRoutineMatchesTheReferenceAcrossEveryClipEdge)
     const int32_t all_flags[] = {0x100, 0x101, 0x102, 0x103, 0x0, 0x1, 0x2, 0x3};
 
     Screen expected, actual;
-    for (const Geometry& g : geometries) {
-        set_geometry(g);
-        for (const TestFrame& t : frames)
-            for (int32_t flags : all_flags)
-                for (int32_t x : xs)
-                    for (int32_t y : ys) {
-                        expected.reset();
-                        actual.reset();
-                        reference_draw(expected, x, y, t.frame, map, flags);
-                        draw_sprite(x, y, &t.frame, &map, actual.pixels(), flags);
-                        long at = first_difference(expected, actual);
-                        ASSERT_EQ(at, -1) << "frame " << t.frame.width << "x" << t.frame.height << " flags 0x"
-                                          << std::hex << flags << std::dec << " at (" << x << ", " << y
-                                          << "), clip " << g.clip_left << "," << g.clip_top << "-"
-                                          << g.clip_right << "," << g.clip_bottom << ": first wrong pixel row "
-                                          << at / (PITCH / 2) - GUARD_ROWS << " column " << at % (PITCH / 2);
-                    }
+    KeepWalkers keep;
+    for (bool wide : walkers()) {
+        draw_wide = wide;
+        for (const Geometry& g : geometries) {
+            set_geometry(g);
+            for (const TestFrame& t : frames)
+                for (int32_t flags : all_flags)
+                    for (int32_t x : xs)
+                        for (int32_t y : ys) {
+                            expected.reset();
+                            actual.reset();
+                            reference_draw(expected, x, y, t.frame, map, flags);
+                            draw_sprite(x, y, &t.frame, &map, actual.pixels(), flags);
+                            long at = first_difference(expected, actual);
+                            ASSERT_EQ(at, -1)
+                                << (wide ? "wide" : "portable") << " walkers, frame " << t.frame.width << "x"
+                                << t.frame.height << " flags 0x" << std::hex << flags << std::dec << " at (" << x
+                                << ", " << y << "), clip " << g.clip_left << "," << g.clip_top << "-"
+                                << g.clip_right << "," << g.clip_bottom << ": first wrong pixel row "
+                                << at / (PITCH / 2) - GUARD_ROWS << " column " << at % (PITCH / 2);
+                        }
+        }
     }
 }
 
@@ -319,6 +344,66 @@ TEST(DrawSprite, AllZeroFrameIsInvisibleWhenTransparentAndSlotZeroWhenOpaque)
             bool inside = sx >= 42 && sx < 58 && sy >= 34 && sy < 37;
             ASSERT_EQ(opaque.at(sx, sy), inside ? uint16_t(map.slots[0]) : UNTOUCHED) << sx << "," << sy;
         }
+}
+
+// Colours are looked up through whatever the map holds at the moment of the draw: a slot written
+// between two draws (the belt colour at a round start), a map overwritten whole (an alternate
+// palette), maps with the same slots at two addresses, and more maps than any cache would keep.
+TEST(DrawSprite, AChangedColourMapShowsAtTheNextDraw)
+{
+    set_geometry(GAME);
+    TestFrame t = make_frame(48, 20, 0, 0, 5);
+    t.pixels[3] = 239;
+    t.pixels[60] = 239;
+    std::vector<ColourMap> maps(7, test_map());
+    for (size_t k = 0; k < maps.size(); k++)
+        for (uint32_t& slot : maps[k].slots)
+            slot ^= static_cast<uint32_t>(k % 6) * 0x0111u;  // the last two alike
+    KeepWalkers keep;
+    for (bool wide : walkers()) {
+        draw_wide = wide;
+        for (int round = 0; round < 2; round++)
+            for (size_t k = 0; k < maps.size(); k++) {
+                ColourMap& map = maps[k];
+                // Drawn as it is, then again right after each change, while whatever was made of
+                // the map for the first draw is still at hand.
+                for (int change = 0; change < 3; change++) {
+                    if (change == 1)
+                        map.slots[239] = 0x7E00u + static_cast<uint32_t>(k + round);
+                    if (change == 2)
+                        for (uint32_t i = 0; i < 256; i++)
+                            map.slots[i] = 0x2000u + i * 7u + static_cast<uint32_t>(k + round);
+                    for (int32_t flags : {0x0, 0x100, 0x101}) {
+                        Screen actual;
+                        draw_sprite(20, 30, &t.frame, &map, actual.pixels(), flags);
+                        EXPECT_EQ(first_difference(reference_draw(20, 30, t.frame, map, flags), actual), -1)
+                            << (wide ? "wide" : "portable") << " walkers, map " << k << ", change " << change
+                            << ", flags 0x" << std::hex << flags;
+                    }
+                }
+            }
+    }
+}
+
+// Positions at the ends of the int range, with hot spots as far out as a file can put them, are
+// placed and clipped without overflowing: they draw nothing, and the sanitizer runs see no overflow.
+TEST(DrawSprite, PositionsAtTheEndsOfTheIntRangeDrawNothing)
+{
+    set_geometry(GAME);
+    const ColourMap map = test_map();
+    const TestFrame frames[] = {make_frame(20, 6, -5, -5), make_frame(3, 2, 32767, -32768),
+                                make_frame(40, 3, -32768, 32767), make_frame(65535, 1, -32768, 0)};
+    const int32_t positions[] = {INT32_MIN, INT32_MIN + 1, -1000000000, 1000000000, INT32_MAX - 1, INT32_MAX};
+    for (const TestFrame& t : frames)
+        for (int32_t flags : {0x0, 0x1, 0x2, 0x3, 0x100, 0x101, 0x102, 0x103})
+            for (int32_t x : positions)
+                for (int32_t y : {INT32_MIN, 100, INT32_MAX}) {
+                    Screen s;
+                    draw_sprite(x, y, &t.frame, &map, s.pixels(), flags);
+                    ASSERT_EQ(first_difference(Screen{}, s), -1)
+                        << "frame " << t.frame.width << " hot spot (" << t.frame.hot_x << ", " << t.frame.hot_y
+                        << ") at (" << x << ", " << y << ") flags 0x" << std::hex << flags;
+                }
 }
 
 }  // namespace

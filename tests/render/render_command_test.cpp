@@ -3,6 +3,8 @@
 #include <png.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -25,7 +27,22 @@ Outcome render(const std::string& dir, const std::string& arguments)
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, test_read_text(err_path)};
 }
 
-// A pack with one 3x2 frame (5, 9): red pixels around a transparent one, hot spot (1, 1).
+// The whole 320x240 screen of a PNG written by render, as RGB bytes; empty when it cannot be read.
+std::vector<uint8_t> read_screen(const std::string& path)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return {};
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) || image.width != 320 || image.height != 240)
+        return {};
+    return rgb;
+}
+
+// A pack with one 3x2 frame (5, 9): red pixels around a transparent one, hot spot (1, 1), and one
+// 4x3 frame (5, 10) of red with its hot spot (-5, -5) outside it.
 std::string write_pack(const std::string& dir)
 {
     PackSource source;
@@ -39,6 +56,13 @@ std::string write_pack(const std::string& dir)
     frame.hot_x = 1;
     frame.hot_y = 1;
     frame.pixels = {1, 0, 2, 1, 1, 1};
+    source.frames.push_back(frame);
+    frame.index = 10;
+    frame.width = 4;
+    frame.height = 3;
+    frame.hot_x = -5;
+    frame.hot_y = -5;
+    frame.pixels.assign(12, 1);
     source.frames.push_back(frame);
     std::string path = dir + "/one.ssp";
     test_write_file(path, pack_write(source));
@@ -55,14 +79,8 @@ TEST(RenderCommand, DrawsTheFrameAtItsPlayAreaPositionOnABlackScreen)
     Outcome run = render(dir, pack + " 5 9 10 0x14 0x101 " + dir + "/out.png");
     ASSERT_EQ(run.status, 0) << run.err;
 
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    ASSERT_TRUE(png_image_begin_read_from_file(&image, (dir + "/out.png").c_str()));
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
-    ASSERT_EQ(image.width, 320u);
-    ASSERT_EQ(image.height, 240u);
+    std::vector<uint8_t> rgb = read_screen(dir + "/out.png");
+    ASSERT_FALSE(rgb.empty());
 
     auto colour = [&](int sx, int sy) {
         const uint8_t* p = &rgb[(static_cast<size_t>(sy) * 320 + sx) * 3];
@@ -109,6 +127,48 @@ TEST(RenderCommand, RefusesWithASentenceAndStatus)
         Outcome run = render(dir, pack + " 5 8 10 20 0" + out);
         EXPECT_EQ(run.status, 1);
         EXPECT_NE(run.err.find("no frame with group 5 and index 8"), std::string::npos) << run.err;
+    }
+}
+
+// Any position or flags that fit an int draw (here nothing, the frame being far off the play area)
+// and write the picture; numbers beyond an int are refused with a sentence. Never a crash, and in the
+// sanitizer build never an overflow report: the placement of a frame whose hot spot lies outside it
+// is worked out in 64 bits.
+TEST(RenderCommand, HostileNumbersEndInAPictureOrASentence)
+{
+    std::string dir = test_scratch_dir();
+    std::string pack = write_pack(dir);
+    if (test_read_file(pack).empty())
+        GTEST_SKIP() << "the pack writer is not built in this tree";
+    struct Case {
+        std::string numbers;  // X Y FLAGS
+        const char* refused;  // null: a picture is written
+    } cases[] = {
+        {"2147483647 0 0", nullptr},
+        {"2147483647 2147483647 0x103", nullptr},
+        {"-2147483648 -2147483648 0x101", nullptr},
+        {"-2147483648 2147483647 0x80000102", nullptr},
+        {"0x7FFFFFFF -2147483648 0xFFFFFFFF", nullptr},
+        {"2147483648 0 0", "X \"2147483648\""},
+        {"0 -2147483649 0x100", "Y \"-2147483649\""},
+        {"0 0 0x100000000", "FLAGS \"0x100000000\""},
+        {"0 0 -2147483649", "FLAGS \"-2147483649\""},
+    };
+    for (const Case& c : cases) {
+        std::string out = dir + "/hostile.png";
+        std::remove(out.c_str());
+        Outcome run = render(dir, pack + " 5 10 " + c.numbers + " " + out);
+        EXPECT_EQ(run.err.find("runtime error"), std::string::npos) << c.numbers << ": " << run.err;
+        EXPECT_EQ(run.err.find("Sanitizer"), std::string::npos) << c.numbers << ": " << run.err;
+        if (c.refused) {
+            EXPECT_EQ(run.status, 1) << c.numbers;
+            EXPECT_NE(run.err.find(c.refused), std::string::npos) << c.numbers << ": " << run.err;
+            continue;
+        }
+        EXPECT_EQ(run.status, 0) << c.numbers << ": " << run.err;
+        std::vector<uint8_t> rgb = read_screen(out);
+        ASSERT_FALSE(rgb.empty()) << c.numbers;
+        EXPECT_EQ(std::count(rgb.begin(), rgb.end(), 0), static_cast<long>(rgb.size())) << c.numbers;
     }
 }
 
