@@ -59,7 +59,7 @@ static const char* const HELP =
     "  --help              this text.\n"
     "\n"
     "Virtual time: every SDL_PollEvent, SDL_GetTicks and sound position query moves the clock on by\n"
-    "1 ms, so a round frame lasts 17 ms.\n";
+    "1 ms; a round frame and a round-end show frame each last 16 ms.\n";
 
 [[noreturn]] static void refuse(const char* format, const char* a, const char* b = "")
 {
