@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "app/crash_log.h"
+#include "app/stop_signal.h"
 #include "data/character.h"
 #include "fighter/fighter.h"
 #include "fsound.h"
@@ -41,6 +42,7 @@ static const char* const CHARACTER_PATH = "chars/char01.sch";
 
 void game_init()
 {
+    stop_signal_install();
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) != 0)
         fail_platform();
     screen = SDL_SetVideoMode(320, 240, 16, SDL_FULLSCREEN);

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "app/game.h"
+#include "app/stop_signal.h"
 #include "game/computer_opponent.h"
 #include "game/frame_pace.h"
 #include "game/match_flow.h"
@@ -110,6 +111,7 @@ void round_end_show(int32_t frames)
         pace_frame_start(&pace);
         while (!pace_frame_over(&pace)) {
         }
+        stop_signal_check();
         // One queued event per frame is taken and dropped: the fighters only animate now.
         SDL_Event event;
         SDL_PollEvent(&event);

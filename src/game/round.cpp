@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "app/game.h"
+#include "app/stop_signal.h"
 #include "game/frame_pace.h"
 #include "game/match_flow.h"
 #include "render/draw.h"
@@ -44,6 +45,7 @@ static int32_t poll_events_for_one_frame(FramePace* pace)
                 result = ROUND_QUIT;
         }
     } while (!pace_frame_over(pace));
+    stop_signal_check();
     return result;
 }
 
