@@ -2,6 +2,7 @@
 // timer as the backstop for a main thread that does not get there.
 #include "app/stop_signal.h"
 
+#include <pthread.h>
 #include <signal.h>
 #include <time.h>
 #include <unistd.h>
@@ -25,15 +26,20 @@ static std::atomic<bool> backstop_ready{false};
 constexpr int BACKSTOP_SIGNAL = SIGALRM;
 
 // Ends the process the way the signal's default action does. Async-signal-safe: the handlers call
-// it too. kill, not raise: the process is what dies, even when called on a thread that blocks sig.
+// it too, where sig may be blocked on this thread (inside its own handler) and on every other one
+// (SDL's threads block it), so it is let through here first.
 [[noreturn]] static void die_by(int sig)
 {
     struct sigaction action {};
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
     sigaction(sig, &action, nullptr);
+    sigset_t just_sig;
+    sigemptyset(&just_sig);
+    sigaddset(&just_sig, sig);
+    pthread_sigmask(SIG_UNBLOCK, &just_sig, nullptr);
     kill(getpid(), sig);
-    // A fatal signal sent to the own process is acted on before kill returns; this is never reached.
+    // A fatal signal that this thread lets through is acted on before kill returns.
     _exit(128 + sig);
 }
 
