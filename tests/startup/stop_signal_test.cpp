@@ -32,8 +32,9 @@ std::string last_line(const std::string& text)
     const size_t end = text.find_last_not_of('\n');
     if (end == std::string::npos)
         return "";
-    const size_t start = text.rfind('\n', end);
-    return text.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
+    const size_t before = text.rfind('\n', end);
+    const size_t from = before == std::string::npos ? 0 : before + 1;
+    return text.substr(from, end + 1 - from);
 }
 
 TEST(StopSignal, ends_the_game_in_order_wherever_it_waits)
