@@ -6,6 +6,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstring>
+
 #include "app/stop_signal.h"
 
 namespace {
@@ -18,15 +20,20 @@ namespace {
         pause();
 }
 
-TEST(StopSignalDeathTest, a_main_thread_that_never_looks_is_ended_by_the_backstop)
+TEST(StopSignalDeathTest, a_wait_that_never_looks_still_ends_by_the_signal)
 {
-    EXPECT_EXIT(
-        {
-            stop_signal_install();
-            raise(SIGTERM);
-            wait_without_looking();
-        },
-        testing::KilledBySignal(SIGTERM), "");
+    // SIGTERM and SIGINT through the backstop; a SIGALRM that is not the backstop's (a parent's
+    // time limit, set by alarm before exec) as its default action would.
+    for (int sig : {SIGTERM, SIGINT, SIGALRM}) {
+        SCOPED_TRACE(strsignal(sig));
+        EXPECT_EXIT(
+            {
+                stop_signal_install();
+                raise(sig);
+                wait_without_looking();
+            },
+            testing::KilledBySignal(sig), "");
+    }
 }
 
 TEST(StopSignalDeathTest, a_second_signal_ends_the_process_at_once)
@@ -52,18 +59,6 @@ TEST(StopSignalDeathTest, a_signal_ignored_at_start_stays_ignored)
             _exit(0);
         },
         testing::ExitedWithCode(0), "");
-}
-
-TEST(StopSignalDeathTest, an_alarm_that_is_not_the_backstop_still_ends_the_process)
-{
-    // A parent's time limit (alarm before exec) must still end a game that hangs.
-    EXPECT_EXIT(
-        {
-            stop_signal_install();
-            raise(SIGALRM);
-            wait_without_looking();
-        },
-        testing::KilledBySignal(SIGALRM), "");
 }
 
 }  // namespace
