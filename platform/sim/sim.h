@@ -8,10 +8,11 @@
 //     by 1 ms (SDL_GetTicks returns the clock after its advance);
 //   - SDL_Delay (ms) and sim_advance (ms) advance it by ms;
 //   - nothing else moves it.
-// So every busy-wait of the game makes progress: a round frame (t0 = SDL_GetTicks, then poll and
-// read the ticks until 16 ms have passed) takes 8 polls and lasts 17 ms from one frame's t0 to the
-// next; a round-end show frame (ticks only, then one poll) lasts 18 ms; the title and the menu
-// advance 1 ms per poll; the jingle wait advances 1 ms per position query.
+// So every busy-wait of the game makes progress: a round frame (poll, then read the ticks, until
+// the frame's deadline, 16 ms after the previous frame's) takes 8 polls and lasts 16 ms, a round's
+// first frame reading the ticks once more before it starts; a round-end show frame (ticks only,
+// then one poll) lasts 16 ms; the title and the menu advance 1 ms per poll; the jingle wait
+// advances 1 ms per position query.
 //
 // Everything here lives in fixed static buffers: nothing is allocated while the game plays.
 #pragma once

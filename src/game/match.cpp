@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include "app/game.h"
+#include "app/stop_signal.h"
 #include "game/computer_opponent.h"
+#include "game/frame_pace.h"
 #include "game/match_flow.h"
 #include "render/draw.h"
 #include "sound/sound.h"
@@ -97,11 +99,13 @@ void round_end_show(int32_t frames)
 {
     const SpriteFrame* background = table_get<SpriteFrame>(background_pack.frames, current_background);
     round_watch.mode = WATCH_SHOW;
+    FramePace pace{};
     // At least one frame is shown, whatever the count.
     do {
-        const Uint32 t0 = SDL_GetTicks();
-        while (static_cast<Uint32>(SDL_GetTicks() - t0) < FRAME_MS) {
+        pace_frame_start(&pace);
+        while (!pace_frame_over(&pace)) {
         }
+        stop_signal_check();
         // One queued event per frame is taken and dropped: the fighters only animate now.
         SDL_Event event;
         SDL_PollEvent(&event);

@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include "app/game.h"
+#include "app/stop_signal.h"
+#include "game/frame_pace.h"
 #include "game/match_flow.h"
 #include "render/draw.h"
 #include "render/font.h"
@@ -25,11 +27,11 @@ static void reset_fighters()
 }
 
 // The frame's input window: every queued event is applied in order, and the loop keeps polling
-// until 16 ms have gone by, which is what paces the round. Returns ROUND_QUIT on Escape, else 0.
-static int32_t poll_events_for_one_frame()
+// until the frame's deadline, which is what paces the round. Returns ROUND_QUIT on Escape, else 0.
+static int32_t poll_events_for_one_frame(FramePace* pace)
 {
     int32_t result = 0;
-    const Uint32 t0 = SDL_GetTicks();
+    pace_frame_start(pace);
     do {
         SDL_Event event;
         if (!SDL_PollEvent(&event))
@@ -42,7 +44,8 @@ static int32_t poll_events_for_one_frame()
             if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE)
                 result = ROUND_QUIT;
         }
-    } while (static_cast<Uint32>(SDL_GetTicks() - t0) < FRAME_MS);
+    } while (!pace_frame_over(pace));
+    stop_signal_check();
     return result;
 }
 
@@ -60,6 +63,7 @@ int32_t round_run(bool cpu1, bool cpu2)
     int32_t pause = 0;
     int32_t frame_count = 0;
     int32_t result = 0;
+    FramePace pace{};
 
     while (result == 0) {
         round_watch.round_frame++;
@@ -80,7 +84,7 @@ int32_t round_run(bool cpu1, bool cpu2)
         round_watch.pause = pause;
 
         // Endings are set in this order so the later one wins: time up over Escape over knock-out.
-        const int32_t polled = poll_events_for_one_frame();
+        const int32_t polled = poll_events_for_one_frame(&pace);
         if (polled != 0)
             result = polled;
 

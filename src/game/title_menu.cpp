@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "app/game.h"
+#include "app/stop_signal.h"
 #include "game/match_flow.h"
 #include "render/draw.h"
 #include "render/font.h"
@@ -58,6 +59,7 @@ void title_screen()
     show_picture(false);
     // Any key-down ends the title, Escape included; releases and every other event are dropped.
     for (;;) {
+        stop_signal_check();
         SDL_Event event;
         if (SDL_PollEvent(&event) && event.type == SDL_KEYDOWN)
             return;
@@ -71,6 +73,7 @@ int32_t main_menu()
     show_picture(true);
     // Key symbols, not scancodes: only the main-row digits choose; keypad digits have other symbols.
     for (;;) {
+        stop_signal_check();
         SDL_Event event;
         if (!SDL_PollEvent(&event) || event.type != SDL_KEYDOWN)
             continue;

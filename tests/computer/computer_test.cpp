@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -127,10 +128,12 @@ TEST(ComputerOpponent, ReactsToWhatItSawAReactionTimeAgo)
 TEST(ComputerOpponent, TheSameSeedPlaysTheSameMatch)
 {
     const std::string dir = test_scratch_dir();
+    // The game writes its crash log where it runs: a copy of the data, never the build's own.
+    std::filesystem::copy(DATA_DIR, dir + "/data", std::filesystem::copy_options::recursive);
     std::string traces[2];
     for (int run = 0; run < 2; run++) {
         const std::string trace = dir + "/trace" + std::to_string(run) + ".jsonl";
-        const std::string command = "cd '" + DATA_DIR + "' && '" KUVARO_BIN_DIR "/kuvaro-sim' --no-sound"
+        const std::string command = "cd '" + dir + "/data' && '" KUVARO_BIN_DIR "/kuvaro-sim' --no-sound"
                                     " --player1 random --rounds 3 --player-seed 7 --max-ms 2000000 --trace '" +
                                     trace + "' > /dev/null 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;

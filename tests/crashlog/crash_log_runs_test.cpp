@@ -165,10 +165,10 @@ TEST(CrashLogRuns, the_game_plays_on_in_a_read_only_data_folder)
     }
     make_read_only(game);
     // Without a sound device the game has a line to log at once; it cannot, and goes on silently.
-    RunResult run = run_in(game,
-                     {SIM, "--no-sound", "--script", (dir / "script.txt").string(), "--trace",
-                      (out / "trace.jsonl").string()},
-                     dir / "run.out", true);
+    // The paths are relative to the game's folder: the user nobody may not pass through the folders
+    // above the build (a home of mode 700, as Debian now makes them).
+    RunResult run = run_in(game, {SIM, "--no-sound", "--script", "../script.txt", "--trace", "../out/trace.jsonl"},
+                           dir / "run.out", true);
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_FALSE(fs::exists(game / "crashlog.txt"));
     const std::string trace = read_text(out / "trace.jsonl");

@@ -5,7 +5,10 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "data_fixtures.h"
 #include "test_support.h"
@@ -34,9 +37,12 @@ ToolRun run_tool(const std::string& args, const std::string& err_path)
     return run;
 }
 
-bool json_parses(const std::string& path)
+// The dump read back as JSON; a document that does not parse fails the test with the text.
+nlohmann::json parse_dump(const std::string& text)
 {
-    return std::system(("python3 -m json.tool " + path + " >/dev/null 2>&1").c_str()) == 0;
+    nlohmann::json dump = nlohmann::json::parse(text, nullptr, false);
+    EXPECT_FALSE(dump.is_discarded()) << "not JSON:\n" << text;
+    return dump;
 }
 
 TEST(KuvaroDataDump, PackShowsSharingAndPalettes)
@@ -45,18 +51,40 @@ TEST(KuvaroDataDump, PackShowsSharingAndPalettes)
     test_write_file(dir + "/p.ssp", pack_write(fixture_pack()));
     ToolRun run = run_tool("dump " + dir + "/p.ssp", dir + "/err.txt");
     ASSERT_EQ(run.status, 0) << test_read_text(dir + "/err.txt");
-    test_write_text(dir + "/out.json", run.out);
-    EXPECT_TRUE(json_parses(dir + "/out.json")) << run.out;
-    // Frame 0: 5x4, the pack palette; frame 2 its own palette; frame 3 shares frame 0.
-    EXPECT_NE(run.out.find("{\"group\": 0, \"index\": 0, \"width\": 5, \"height\": 4, \"hot_x\": 2, \"hot_y\": -4, "
-                           "\"uses_pack_palette\": 1, \"pixels\": \"c5000003"),
-              std::string::npos);
-    EXPECT_NE(run.out.find("\"pixels_of\": 2, \"palette_of\": 2}"), std::string::npos);
-    EXPECT_NE(run.out.find("{\"group\": 1, \"index\": 1, \"width\": 4, \"height\": 2, \"hot_x\": 2, \"hot_y\": -2, "
-                           "\"uses_pack_palette\": 1, \"pixels\": \"c5000003"),
-              std::string::npos);
-    EXPECT_NE(run.out.find("\"pixels_of\": 0, \"palette_of\": \"pack\"}"), std::string::npos);
-    EXPECT_NE(run.out.find("{\"palette\": \"01080f16"), std::string::npos);
+    const nlohmann::json dump = parse_dump(run.out);
+    ASSERT_TRUE(dump.is_object());
+    EXPECT_TRUE(dump["palette"].get<std::string>().starts_with("01080f16"));
+    const nlohmann::json& frames = dump["frames"];
+    ASSERT_EQ(frames.size(), 5u);
+    // Frame 0 owns its pixels and uses the pack palette; frame 2 has a palette of its own; frame 3
+    // is frame 0's pixels under its own size and hot spot.
+    struct Expected {
+        size_t position;
+        int group, index, width, height, hot_x, hot_y, uses_pack_palette, pixels_of;
+        nlohmann::json palette_of;
+    };
+    const Expected expected[] = {
+        {0, 0, 0, 5, 4, 2, -4, 1, 0, "pack"},
+        {2, 1, 0, 3, 3, 1, -3, 0, 2, 2},
+        {3, 1, 1, 4, 2, 2, -2, 1, 0, "pack"},
+    };
+    for (const Expected& want : expected) {
+        const nlohmann::json& frame = frames[want.position];
+        SCOPED_TRACE("frame " + std::to_string(want.position) + ": " + frame.dump());
+        EXPECT_EQ(frame["group"], want.group);
+        EXPECT_EQ(frame["index"], want.index);
+        EXPECT_EQ(frame["width"], want.width);
+        EXPECT_EQ(frame["height"], want.height);
+        EXPECT_EQ(frame["hot_x"], want.hot_x);
+        EXPECT_EQ(frame["hot_y"], want.hot_y);
+        EXPECT_EQ(frame["uses_pack_palette"], want.uses_pack_palette);
+        EXPECT_EQ(frame["pixels_of"], want.pixels_of);
+        EXPECT_EQ(frame["palette_of"], want.palette_of);
+    }
+    // The shared frame shows the pixels it draws: the first 4x2 of frame 0's.
+    const std::string own = frames[0]["pixels"], shared = frames[3]["pixels"];
+    EXPECT_TRUE(own.starts_with("c5000003")) << own;
+    EXPECT_EQ(shared, own.substr(0, 2 * 4 * 2));
 }
 
 TEST(KuvaroDataDump, CharacterShowsMovesBoxesAndSampleSizes)
@@ -65,19 +93,29 @@ TEST(KuvaroDataDump, CharacterShowsMovesBoxesAndSampleSizes)
     test_write_file(dir + "/c.sch", character_write(fixture_character()));
     ToolRun run = run_tool("dump " + dir + "/c.sch", dir + "/err.txt");
     ASSERT_EQ(run.status, 0) << test_read_text(dir + "/err.txt");
-    test_write_text(dir + "/out.json", run.out);
-    EXPECT_TRUE(json_parses(dir + "/out.json")) << run.out;
-    EXPECT_NE(run.out.find("{\"id\": 40, \"loop_step\": 1, \"stance\": 0, \"trigger\": 17, \"steps\": ["),
-              std::string::npos);
-    EXPECT_NE(run.out.find("{\"frame_group\": 0, \"frame_index\": 1, \"dx\": 15, \"dy\": -4, \"duration\": -1, "
-                           "\"draw_flags\": 32769, \"stance\": 0, \"flags\": 1, \"ideal_distance\": 0, "
-                           "\"score_value\": 0, \"sound_group\": 1, \"sound_index\": 2, \"hit_sound_group\": 65535, "
-                           "\"hit_sound_index\": 0, \"attack_boxes\": [[-13, -36, 5, -16]], "
-                           "\"body_boxes\": [[-5, -60, 5, 0], [-8, -30, 8, -10]]}"),
-              std::string::npos);
-    EXPECT_NE(run.out.find("\"attack_boxes\": [[1, 2, 3, 4]], \"body_boxes\": null}"), std::string::npos);
-    EXPECT_NE(run.out.find("{\"group\": 1, \"index\": 2, \"size\": 5}"), std::string::npos);
-    EXPECT_NE(run.out.find("{\"group\": 2, \"index\": 1, \"size\": 3}"), std::string::npos);
+    const nlohmann::json dump = parse_dump(run.out);
+    ASSERT_TRUE(dump.is_object());
+    EXPECT_EQ(dump["pack"]["frames"].size(), 5u);
+
+    const nlohmann::json& moves = dump["moves"];
+    ASSERT_EQ(moves.size(), std::size(FIXED_MOVE_IDS) + 1);
+    const nlohmann::json& punch = moves.back();
+    EXPECT_EQ(punch["id"], 40);
+    EXPECT_EQ(punch["loop_step"], 1);
+    EXPECT_EQ(punch["trigger"], 17);
+    ASSERT_EQ(punch["steps"].size(), 3u);
+    EXPECT_EQ(punch["steps"][1], nlohmann::json::parse(R"({
+        "frame_group": 0, "frame_index": 1, "dx": 15, "dy": -4, "duration": -1, "draw_flags": 32769,
+        "stance": 0, "flags": 1, "ideal_distance": 0, "score_value": 0, "sound_group": 1,
+        "sound_index": 2, "hit_sound_group": 65535, "hit_sound_index": 0,
+        "attack_boxes": [[-13, -36, 5, -16]], "body_boxes": [[-5, -60, 5, 0], [-8, -30, 8, -10]]})"));
+    EXPECT_EQ(punch["steps"][2]["attack_boxes"], nlohmann::json::parse("[[1, 2, 3, 4]]"));
+    EXPECT_TRUE(punch["steps"][2]["body_boxes"].is_null());
+    for (size_t m = 0; m + 1 < moves.size(); m++)
+        EXPECT_EQ(moves[m]["steps"].size(), 1u) << moves[m].dump();
+
+    EXPECT_EQ(dump["sounds"], nlohmann::json::parse(R"([{"group": 1, "index": 2, "size": 5},
+                                                        {"group": 2, "index": 1, "size": 3}])"));
 }
 
 TEST(KuvaroDataDump, SmallCharacterWithoutFixedMovesStillDumps)

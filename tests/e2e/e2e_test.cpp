@@ -63,6 +63,10 @@ pid_t spawn(const std::vector<std::string>& argv, const std::string& dir = "",
     if (pid != 0)
         return pid;
     setpgid(0, 0);
+    // As a terminal starts a program, whatever this test program was started with: a shell's
+    // background job ignores SIGINT, and the game keeps an ignored signal ignored.
+    signal(SIGINT, SIG_DFL);
+    signal(SIGTERM, SIG_DFL);
     if (!dir.empty() && chdir(dir.c_str()) != 0)
         _exit(126);
     int out = open(log_path.empty() ? "/dev/null" : log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -321,73 +325,83 @@ std::string round_fault(const Picture& shot, const Picture& background)
 
 // ---- the X server, the game and the screen -------------------------------------------------------
 
-class E2e : public ::testing::Test {
+fs::path e2e_dir;
+// References drawn from the data folder with the game's own drawing code.
+Picture title, background;
+
+// Draws the references once; false when kuvaro-data could not.
+bool references_drawn()
+{
+    if (title.width > 0)
+        return true;
+    e2e_dir = fs::path(KUVARO_E2E_DIR);
+    fs::create_directories(e2e_dir);
+    const std::string data_tool = std::string(KUVARO_BIN_DIR) + "/kuvaro-data";
+    const std::string pack = std::string(KUVARO_BIN_DIR) + "/data/bg/bg.ssp";
+    const std::string title_png = (e2e_dir / "ref-title.png").string();
+    const std::string background_png = (e2e_dir / "ref-background.png").string();
+    return run({data_tool, "render", pack, "0", "0", "0", "0", "0", title_png}) &&
+           run({data_tool, "render", pack, "1", "0", "0", "0", "0", background_png}) &&
+           picture_read(title_png, &title) && picture_read(background_png, &background);
+}
+
+// An X server of our own, on a display number it picks itself and writes to a pipe. Without
+// -noreset it starts afresh whenever its last client leaves (between two screenshots, say) and
+// writes the number again, so the pipe also stays open until the server ends.
+struct XServer {
+    pid_t pid = -1;
+    int pipe_fd = -1;
+    std::string display;  // ":N", empty when the server did not come up within 15 s
+};
+
+XServer xvfb_start(const std::string& screen, const fs::path& log)
+{
+    XServer server;
+    int fds[2];
+    if (pipe(fds) != 0)
+        return server;
+    server.pid = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten",
+                        "tcp", "-noreset"},
+                       "", log.string(), fds[1]);
+    close(fds[1]);
+    pollfd wait_for{fds[0], POLLIN, 0};
+    char number[32] = {};
+    if (poll(&wait_for, 1, 15000) == 1 && read(fds[0], number, sizeof number - 1) > 0)
+        server.display = ":" + std::to_string(std::atoi(number));
+    server.pipe_fd = fds[0];
+    return server;
+}
+
+void xvfb_stop(XServer* server)
+{
+    kill_group(server->pid);
+    server->pid = -1;
+    if (server->pipe_fd >= 0)
+        close(server->pipe_fd);
+    server->pipe_fd = -1;
+    server->display.clear();
+}
+
+// One run of the game on an X server the fixture provides, with the helpers every test uses.
+class GameOnX : public ::testing::Test {
 protected:
-    static pid_t xvfb;
-    static int display_pipe;
-    static std::string display;
-    static fs::path dir;
-    static Picture title, background;
-
-    static void SetUpTestSuite()
-    {
-        dir = fs::path(KUVARO_E2E_DIR);
-        fs::create_directories(dir);
-        for (const char* tool : {"Xvfb", "xdotool", "xwd", "convert"})
-            if (!on_path(tool))
-                return;  // each test reports what is missing
-        // References drawn from the data folder with the game's own drawing code.
-        const std::string data_tool = std::string(KUVARO_BIN_DIR) + "/kuvaro-data";
-        const std::string pack = std::string(KUVARO_BIN_DIR) + "/data/bg/bg.ssp";
-        const std::string title_png = (dir / "ref-title.png").string();
-        const std::string background_png = (dir / "ref-background.png").string();
-        if (!run({data_tool, "render", pack, "0", "0", "0", "0", "0", title_png}) ||
-            !run({data_tool, "render", pack, "1", "0", "0", "0", "0", background_png}))
-            return;
-        if (!picture_read(title_png, &title) || !picture_read(background_png, &background))
-            return;
-        // Xvfb picks a free display number itself and writes it to the pipe. Without -noreset it
-        // starts afresh whenever its last client leaves (between two screenshots, say) and writes
-        // the number again, so the pipe also stays open until the server ends.
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        xvfb = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "320x240x24",
-                      "-nolisten", "tcp", "-noreset"},
-                     "", (dir / "xvfb.log").string(), fds[1]);
-        close(fds[1]);
-        pollfd wait_for{fds[0], POLLIN, 0};
-        char number[32] = {};
-        if (poll(&wait_for, 1, 15000) == 1 && read(fds[0], number, sizeof number - 1) > 0) {
-            display = ":" + std::to_string(std::atoi(number));
-            setenv("DISPLAY", display.c_str(), 1);
-        }
-        display_pipe = fds[0];
-    }
-
-    static void TearDownTestSuite()
-    {
-        kill_group(xvfb);
-        xvfb = -1;
-        if (display_pipe >= 0)
-            close(display_pipe);
-        display_pipe = -1;
-    }
-
     pid_t game = -1;
     fs::path work, shots;
-    int shot_count = 0;
+    int screen_w = SCREEN_W, screen_h = SCREEN_H;
 
-    void SetUp() override
+    // Checks the tools and the references, names this test's screenshot folder and points DISPLAY
+    // at display; a fatal failure says what is missing.
+    void prepare(const std::vector<const char*>& tools, const std::string& display, const fs::path& server_log)
     {
-        for (const char* tool : {"Xvfb", "xdotool", "xwd", "convert"})
+        for (const char* tool : tools)
             ASSERT_TRUE(on_path(tool)) << tool << " is not installed (scripts/install-deps installs it)";
-        ASSERT_GT(title.width, 0) << "kuvaro-data render could not draw the reference pictures from "
-                                  << KUVARO_BIN_DIR << "/data/bg/bg.ssp";
-        ASSERT_FALSE(display.empty()) << "Xvfb did not start within 15 s; see " << (dir / "xvfb.log");
+        ASSERT_TRUE(references_drawn()) << "kuvaro-data render could not draw the reference pictures from "
+                                        << KUVARO_BIN_DIR << "/data/bg/bg.ssp";
+        ASSERT_FALSE(display.empty()) << "Xvfb did not start within 15 s; see " << server_log;
+        setenv("DISPLAY", display.c_str(), 1);
         const char* name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         const char* shots_dir = std::getenv("KUVARO_E2E_SHOTS");
-        shots = (shots_dir ? fs::path(shots_dir) : dir / "shots") / name;
+        shots = (shots_dir ? fs::path(shots_dir) : e2e_dir / "shots") / name;
         fs::remove_all(shots);
         fs::create_directories(shots);
     }
@@ -409,6 +423,8 @@ protected:
         // The X server above, whatever the caller's environment says; no sound device is needed.
         setenv("SDL_VIDEODRIVER", "x11", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
+        // The game's own choice of scaling is under test, not the caller's.
+        unsetenv("SDL12COMPAT_SCALE_METHOD");
         const char* launcher = std::getenv("KUVARO_E2E_GAME");
         if (launcher && *launcher) {
             game = spawn({launcher}, "", (shots / "game.log").string());
@@ -437,7 +453,7 @@ protected:
     bool screenshot(const std::string& path, Picture* out)
     {
         return run({"sh", "-c", "xwd -root -silent | convert xwd:- \"png:$1\"", "sh", path}, 10000) &&
-               picture_read(path, out) && out->width == SCREEN_W && out->height == SCREEN_H;
+               picture_read(path, out) && out->width == screen_w && out->height == screen_h;
     }
 
     // Takes screenshots until fault() finds nothing wrong or timeout_ms pass; the last one is kept
@@ -491,6 +507,24 @@ protected:
                                        << "; crash log: " << crash_log();
         EXPECT_EQ(WEXITSTATUS(status), 0) << "crash log: " << crash_log();
     }
+};
+
+// The game on a 320x240 X screen, which its fullscreen mode fills 1:1; one server for every test.
+class E2e : public GameOnX {
+protected:
+    static XServer server;
+
+    static void SetUpTestSuite()
+    {
+        if (on_path("Xvfb"))
+            server = xvfb_start("320x240x24", fs::path(KUVARO_E2E_DIR) / "xvfb.log");
+    }
+    static void TearDownTestSuite() { xvfb_stop(&server); }
+
+    void SetUp() override
+    {
+        prepare({"Xvfb", "xdotool", "xwd", "convert"}, server.display, fs::path(KUVARO_E2E_DIR) / "xvfb.log");
+    }
 
     // Title, a key, the menu: the start of every run.
     void title_then_menu()
@@ -505,11 +539,7 @@ protected:
     }
 };
 
-pid_t E2e::xvfb = -1;
-int E2e::display_pipe = -1;
-std::string E2e::display;
-fs::path E2e::dir;
-Picture E2e::title, E2e::background;
+XServer E2e::server;
 
 TEST_F(E2e, TitleMenuAndExit)
 {
@@ -598,6 +628,167 @@ TEST_F(E2e, TwoPlayerRoundWithAHitThenExit)
     fault = wait_for_screen("6-menu-again", 15000, &menu, [](const Picture& s) { return menu_fault(s, title); });
     ASSERT_EQ(fault, "") << "the menu did not come back after Escape";
     expect_clean_exit();
+}
+
+// ---- on a desktop --------------------------------------------------------------------------------
+
+// A player's desktop: a 1280x960 screen with a window manager. The game's fullscreen window fills
+// it, each game pixel a block of 4x4 screen pixels.
+constexpr int DESKTOP_W = 1280, DESKTOP_H = 960, SCALE = 4;
+
+// The game's 320x240 screen as the desktop shows it: one pixel from inside each block.
+Picture game_pixels(const Picture& desktop)
+{
+    Picture game;
+    game.width = SCREEN_W;
+    game.height = SCREEN_H;
+    game.rgb.resize(static_cast<size_t>(SCREEN_W) * SCREEN_H * 3);
+    for (int y = 0; y < SCREEN_H; ++y)
+        for (int x = 0; x < SCREEN_W; ++x) {
+            const Rgb c = desktop.at(x * SCALE + 1, y * SCALE + 1);
+            uint8_t* p = &game.rgb[(static_cast<size_t>(y) * SCREEN_W + x) * 3];
+            p[0] = static_cast<uint8_t>(c.r);
+            p[1] = static_cast<uint8_t>(c.g);
+            p[2] = static_cast<uint8_t>(c.b);
+        }
+    return game;
+}
+
+// Share of the play area's game pixels that the desktop shows as one uniform 4x4 block. Smoothed
+// scaling blends neighbours into nearly every block of a detailed picture.
+double share_uniform_blocks(const Picture& desktop)
+{
+    int uniform = 0, all = 0;
+    for (int y = PLAY_Y; y < PLAY_Y + PLAY_H; ++y)
+        for (int x = PLAY_X; x < PLAY_X + PLAY_W; ++x, ++all) {
+            const Rgb first = desktop.at(x * SCALE, y * SCALE);
+            bool same = true;
+            for (int dy = 0; dy < SCALE && same; ++dy)
+                for (int dx = 0; dx < SCALE && same; ++dx)
+                    same = near(desktop.at(x * SCALE + dx, y * SCALE + dy), first, 0);
+            uniform += same;
+        }
+    return static_cast<double>(uniform) / all;
+}
+
+class E2eDesktop : public GameOnX {
+protected:
+    XServer server;
+    pid_t window_manager = -1;
+
+    void SetUp() override
+    {
+        screen_w = DESKTOP_W;
+        screen_h = DESKTOP_H;
+        const fs::path server_log = fs::path(KUVARO_E2E_DIR) / "xvfb-desktop.log";
+        if (on_path("Xvfb"))
+            server = xvfb_start(std::to_string(DESKTOP_W) + "x" + std::to_string(DESKTOP_H) + "x24", server_log);
+        ASSERT_NO_FATAL_FAILURE(prepare({"Xvfb", "openbox", "xdotool", "xwd", "convert"}, server.display, server_log));
+        window_manager = spawn({"openbox"}, "", (shots / "openbox.log").string());
+        // The window manager has to be there before the game's window, or nobody makes it fullscreen.
+        const auto end = Clock::now() + std::chrono::seconds(10);
+        while (!run({"xdotool", "search", "--class", "openbox"}, 5000) && Clock::now() < end)
+            pause_ms(50);
+        ASSERT_LT(Clock::now(), end) << "openbox did not start within 10 s; see " << (shots / "openbox.log");
+    }
+
+    void TearDown() override
+    {
+        GameOnX::TearDown();
+        kill_group(window_manager);
+        window_manager = -1;
+        xvfb_stop(&server);
+    }
+
+    // The title picture, seen through the desktop's scaling however it blurs.
+    void wait_for_title(Picture* shot)
+    {
+        const std::string fault = wait_for_screen("1-title", 15000, shot, [](const Picture& s) -> std::string {
+            const double share = share_matching(game_pixels(s), title, PLAY_AREA);
+            return share >= 0.9 ? "" : "only " + std::to_string(share * 100) + "% of the play area is the title";
+        });
+        ASSERT_EQ(fault, "") << "the title did not fill the desktop";
+    }
+
+    // Sends the signal; the game must be gone within a second, killed by that very signal.
+    void expect_end_by(int signal_number)
+    {
+        const auto sent = Clock::now();
+        ASSERT_EQ(kill(game, signal_number), 0);
+        const int status = wait_up_to(game, 5000);
+        const auto took =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent).count();
+        ASSERT_NE(status, -1) << "the game still ran 5 s after the signal";
+        game = -1;
+        EXPECT_LE(took, 1000) << "the game took " << took << " ms to end";
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the game exited with status " << WEXITSTATUS(status)
+                                         << "; crash log: " << crash_log();
+        EXPECT_EQ(WTERMSIG(status), signal_number);
+    }
+};
+
+TEST_F(E2eDesktop, TitleFillsTheScreenInCrispFourByFourBlocks)
+{
+    start_game();
+    Picture shot;
+    ASSERT_NO_FATAL_FAILURE(wait_for_title(&shot));
+    EXPECT_EQ(title_fault(game_pixels(shot), title), "");
+    const double uniform = share_uniform_blocks(shot);
+    EXPECT_GE(uniform, 0.9) << "only " << uniform * 100 << "% of the game's pixels are sharp 4x4 blocks; see "
+                            << (shots / "1-title.png");
+}
+
+TEST_F(E2eDesktop, SigtermAndSigintEndTheGameWithinASecondWhereverItWaits)
+{
+    struct Case {
+        const char* where;
+        int signal;
+        bool menu, match, round;
+    };
+    const Case cases[] = {
+        {"title", SIGTERM, false, false, false},
+        {"menu", SIGINT, true, false, false},
+        // The jingle before the first round plays for about 4 s and reads no keys.
+        {"start jingle", SIGTERM, true, true, false},
+        {"round", SIGINT, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        start_game();
+        Picture shot;
+        ASSERT_NO_FATAL_FAILURE(wait_for_title(&shot));
+        if (c.menu) {
+            ASSERT_TRUE(keys({"key", "space"}));
+            const std::string fault = wait_for_screen("2-menu", 10000, &shot, [](const Picture& s) {
+                return menu_fault(game_pixels(s), title);
+            });
+            ASSERT_EQ(fault, "") << "the menu did not show after a key on the title";
+        }
+        if (c.match) {
+            ASSERT_TRUE(keys({"key", "2"}));
+            pause_ms(300);
+        }
+        if (c.round) {
+            const std::string fault = wait_for_screen("3-round", 20000, &shot, [](const Picture& s) {
+                return round_fault(game_pixels(s), background);
+            });
+            ASSERT_EQ(fault, "") << "the round did not show after 2 in the menu";
+        }
+        ASSERT_NO_FATAL_FAILURE(expect_end_by(c.signal));
+    }
+}
+
+TEST_F(E2eDesktop, LosingTheXServerEndsTheGame)
+{
+    start_game();
+    Picture shot;
+    ASSERT_NO_FATAL_FAILURE(wait_for_title(&shot));
+    kill_group(window_manager);
+    window_manager = -1;
+    xvfb_stop(&server);
+    const int status = wait_up_to(game, 5000);
+    ASSERT_NE(status, -1) << "the game still ran 5 s after its X server went away";
+    game = -1;
 }
 
 }  // namespace

@@ -84,7 +84,7 @@ TEST_F(MatchScenario, two_player_match_plays_four_rounds_with_jingles_then_the_m
     SimOptions options;
     options.sound = true;
     options.script = script_start_match(2);
-    // Long after the match: 4 rounds of 1800 frames at 17 ms and 420 show frames at 18 ms.
+    // Long after the match: 4 rounds of 1800 frames and 420 show frames, all at 16 ms.
     options.script.push_back("ms=150000 down 4");
     options.max_ms = 250000;
     // Frame 100 of every round: each round is 1800 frames and each show between them 60.

@@ -1,5 +1,5 @@
-// clock_test.cpp -- the virtual clock moves on in every kind of wait the game makes, and a round
-// frame lasts 16 to 17 ms.
+// clock_test.cpp -- the virtual clock moves on in every kind of wait the game makes, and a polling
+// window of 16 ms from its own start lasts 16 to 17 ms.
 #include <gtest/gtest.h>
 
 #include "fsound_output.h"
@@ -11,7 +11,7 @@ struct Clock : testing::Test {
     void SetUp() override { sim_reset(); }
 };
 
-// The round loop's pacing: poll, then read the ticks, until 16 ms have passed since t0.
+// A polling window: poll, then read the ticks, until 16 ms have passed since t0.
 uint32_t round_frame()
 {
     const uint32_t t0 = SDL_GetTicks();

@@ -119,7 +119,7 @@ TEST(KuvaroSim, trace_follows_round_frames_until_escape)
         EXPECT_EQ(std::stoi(m[1]), i + 1);
         const long ms = std::stol(m[2]);
         if (i > 0) {
-            EXPECT_EQ(ms - previous_ms, 17) << "a round frame lasts 17 virtual ms";
+            EXPECT_EQ(ms - previous_ms, 16) << "a round frame lasts 16 virtual ms";
         }
         previous_ms = ms;
     }

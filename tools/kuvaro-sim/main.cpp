@@ -2,6 +2,7 @@
 // virtual clock, with scripted keys, a frame trace, screenshots and logs. The current directory is
 // the data folder, as it is for the game.
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -58,11 +59,13 @@ static const char* const HELP =
     "                      with the call stack of the first one in play.\n"
     "  --fail-init TEXT    SDL_Init fails with the error text TEXT.\n"
     "  --fail-video TEXT   SDL_SetVideoMode fails with the error text TEXT.\n"
+    "  --signal T=NAME     raise SIGNAME (TERM or INT) at the first event poll once the virtual\n"
+    "                      clock has reached T ms, as a logout or Ctrl+C would send it.\n"
     "  --max-ms T          stop with status 3 once the virtual clock passes T ms (default 3600000).\n"
     "  --help              this text.\n"
     "\n"
     "Virtual time: every SDL_PollEvent, SDL_GetTicks and sound position query moves the clock on by\n"
-    "1 ms, so a round frame lasts 17 ms.\n";
+    "1 ms; a round frame and a round-end show frame each last 16 ms.\n";
 
 [[noreturn]] static void refuse(const char* format, const char* a, const char* b = "")
 {
@@ -99,6 +102,18 @@ static void add_shot(const char* shot_text)
     std::fclose(probe);
     std::remove(equals + 1);
     run_state.shots.push_back({static_cast<int>(n), equals + 1, false});
+}
+
+static void take_signal(const char* signal_text)
+{
+    const char* equals = std::strchr(signal_text, '=');
+    unsigned long ms = 0;
+    const std::string number = equals ? std::string(signal_text, equals) : std::string();
+    const std::string name = equals ? std::string(equals + 1) : std::string();
+    if (!equals || !parse_count(number.c_str(), 0xFFFFFFFFul, &ms) || (name != "TERM" && name != "INT"))
+        refuse("--signal wants T=TERM or T=INT with T in virtual ms, not \"%s\".", signal_text);
+    run_state.signal = name == "TERM" ? SIGTERM : SIGINT;
+    run_state.signal_ms = static_cast<uint32_t>(ms);
 }
 
 static const char* count_allocs_path = nullptr;
@@ -224,6 +239,8 @@ int main(int argc, char* argv[])
             sim_fail_init(take());
         } else if (option == "--fail-video") {
             sim_fail_video(take());
+        } else if (option == "--signal") {
+            take_signal(take());
         } else if (option == "--max-ms") {
             const char* text = take();
             if (!parse_count(text, 0xFFFFFFFFul, &max_ms) || max_ms == 0)

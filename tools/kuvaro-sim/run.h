@@ -1,6 +1,7 @@
 // run.h -- the state of one kuvaro-sim run: set up from the options before the game starts, acted
 // on by the platform hooks while it plays, completed when the process ends.
 #pragma once
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -22,6 +23,8 @@ struct RunState {
     FILE* trace;
     int traced_frames;                      // trace lines written for frames
     int rounds_seen;                        // round_watch.rounds_ended already reported
+    int signal;                             // --signal: raised once the clock reaches signal_ms; 0 none
+    uint32_t signal_ms;
 };
 // One per process; filled by main before SDL_main runs.
 extern RunState run_state;

@@ -1,6 +1,7 @@
 // runner.cpp -- kuvaro-sim's side of the platform seams: script events join SDL's queue when they
 // fall due, the trace follows every present, and the asked-for presents become PNG files.
 #include <algorithm>
+#include <csignal>
 
 #include "alloc_count.h"
 #include "game/match_flow.h"
@@ -43,9 +44,20 @@ static void feed_events()
     }
 }
 
+// Raised from inside the game's own poll, so it lands at the same point of the run every time.
+static void raise_due_signal()
+{
+    if (run_state.signal == 0 || sim_now() < run_state.signal_ms)
+        return;
+    const int signal = run_state.signal;
+    run_state.signal = 0;
+    std::raise(signal);
+}
+
 void sim_hook_poll()
 {
     alloc_count_tool_enter();
+    raise_due_signal();
     run_trace_round_ends();
     player_note_round_ends();
     feed_events();
