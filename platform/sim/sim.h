@@ -143,3 +143,6 @@ void sim_finish();
 // holds weak definitions that do nothing; a program that defines them gets its own.
 void sim_hook_poll();
 void sim_hook_present();
+// Called by the clock after every step it takes, wherever the game reads it (event polls, SDL_GetTicks,
+// sound positions): a runner acts here on what is due at a time rather than at a poll.
+void sim_hook_clock();

@@ -16,6 +16,7 @@ void sim_advance(uint32_t ms)
 {
     clock_ms += ms;
     sim_audio_catch_up();
+    sim_hook_clock();
     if (deadline_ms != 0 && clock_ms > deadline_ms) {
         std::fprintf(stderr, "The virtual clock passed the limit of %u ms; the run is stopped.\n",
                      deadline_ms);

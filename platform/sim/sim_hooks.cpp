@@ -4,3 +4,4 @@
 
 __attribute__((weak)) void sim_hook_poll() {}
 __attribute__((weak)) void sim_hook_present() {}
+__attribute__((weak)) void sim_hook_clock() {}

@@ -25,8 +25,8 @@ static void wait_for_jingle(uint32_t length)
 {
     if (length == 0)
         return;
-    while (FSOUND_Stream_GetPosition(music_stream) < length) {
-    }
+    while (FSOUND_Stream_GetPosition(music_stream) < length)
+        stop_signal_check();
 }
 
 static void raise_belt(Fighter* fighter)

@@ -47,12 +47,13 @@ TEST(StopSignal, ends_the_game_in_order_wherever_it_waits)
     ASSERT_EQ(plain.status, 3) << plain.err;
     const std::string trace = test_read_text(dir + "/trace.json");
     const long round = first_ms_of(trace, "round"), show = first_ms_of(trace, "show");
-    ASSERT_GT(round, 1000) << "the jingle plays before the round";
+    const long jingle = 300;  // the menu key went down at 200 ms
+    ASSERT_GT(round, jingle + 1000) << "the jingle plays before the round";
     ASSERT_GT(show, round + 28000) << trace.substr(0, 300);
 
     // Each place would go on waiting for longer than the run's limit, a virtual second past the
-    // signal, if it did not look: the title and the menu for a key nobody presses, the round for
-    // its clock, the show for its frames and the next jingle.
+    // signal, if it did not look: the title and the menu for a key nobody presses, the jingle for
+    // its end, the round for its clock, the show for its frames and the next jingle.
     struct Case {
         const char* where;
         std::string keys;
@@ -63,6 +64,7 @@ TEST(StopSignal, ends_the_game_in_order_wherever_it_waits)
     const Case cases[] = {
         {"title", "", 50, SIGTERM, false},
         {"menu", TO_MENU, 150, SIGINT, true},
+        {"start jingle", MATCH, jingle, SIGTERM, true},
         {"round", MATCH, round + 500, SIGINT, true},
         {"round-end show", MATCH, show + 300, SIGTERM, true},
     };

@@ -44,8 +44,9 @@ static void feed_events()
     }
 }
 
-// Raised from inside the game's own poll, so it lands at the same point of the run every time.
-static void raise_due_signal()
+// Raised from inside the game's own reading of the clock, so it lands at the same point of the run
+// every time, also in a wait that reads no events (the start jingle's).
+void sim_hook_clock()
 {
     if (run_state.signal == 0 || sim_now() < run_state.signal_ms)
         return;
@@ -57,7 +58,6 @@ static void raise_due_signal()
 void sim_hook_poll()
 {
     alloc_count_tool_enter();
-    raise_due_signal();
     run_trace_round_ends();
     player_note_round_ends();
     feed_events();
