@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -129,7 +128,7 @@ TEST(ComputerOpponent, TheSameSeedPlaysTheSameMatch)
 {
     const std::string dir = test_scratch_dir();
     // The game writes its crash log where it runs: a copy of the data, never the build's own.
-    std::filesystem::copy(DATA_DIR, dir + "/data", std::filesystem::copy_options::recursive);
+    ASSERT_TRUE(test_copy_built_data(dir + "/data"));
     std::string traces[2];
     for (int run = 0; run < 2; run++) {
         const std::string trace = dir + "/trace" + std::to_string(run) + ".jsonl";

@@ -20,7 +20,7 @@ const std::string DATA_DIR = std::string(KUVARO_BIN_DIR) + "/data";
 SimRun play_against(const std::string& player, int belt, int rounds)
 {
     const std::string dir = test_scratch_dir() + "/" + player + "-belt" + std::to_string(belt);
-    fs::copy(DATA_DIR, dir, fs::copy_options::recursive);
+    EXPECT_TRUE(test_copy_built_data(dir));
     SimOptions options;
     options.computer_plays = true;
     options.max_ms = 200000L * rounds;

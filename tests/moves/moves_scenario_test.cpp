@@ -87,7 +87,7 @@ void press(std::vector<std::string>& script, long frame, const std::vector<std::
 std::string fresh_data_folder()
 {
     const std::string dir = test_scratch_dir() + "/data";
-    fs::copy(DATA_DIR, dir, fs::copy_options::recursive);
+    EXPECT_TRUE(test_copy_built_data(dir));
     return dir;
 }
 

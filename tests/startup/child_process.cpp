@@ -47,14 +47,3 @@ ChildResult child_run(const std::string& program, const std::vector<std::string>
     unlink(err_path.c_str());
     return result;
 }
-
-bool copy_built_data(const std::string& dir)
-{
-    namespace fs = std::filesystem;
-    const std::string data = BUILT_DATA_DIR;
-    if (!fs::exists(data + "/fnt/fnt5.ssp") || !fs::exists(data + "/chars/char01.sch"))
-        return false;
-    fs::copy(data, dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    fs::remove(dir + "/crashlog.txt");
-    return true;
-}

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "test_support.h"
+
 struct ChildResult {
     int status;          // exit status 0..255, or -1 when the child was killed by a signal
     int signal;          // the signal that ended it, 0 when it exited
@@ -15,16 +17,9 @@ struct ChildResult {
 ChildResult child_run(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
                       unsigned timeout_seconds = 120);
 
-// The data folder the build made, next to the programs.
-#define BUILT_DATA_DIR KUVARO_BIN_DIR "/data"
-
-// Fills dir with a copy of the built data folder, without an old crash log; false when the data
-// folder is not built yet.
-bool copy_built_data(const std::string& dir);
-
 // Skips the running test when the data folder is not built.
 #define NEED_DATA(dir)                                                                     \
     do {                                                                                   \
-        if (!copy_built_data(dir))                                                         \
+        if (!test_copy_built_data(dir))                                                    \
             GTEST_SKIP() << "the data folder " << BUILT_DATA_DIR << " is not built";        \
     } while (0)

@@ -45,3 +45,13 @@ std::string test_read_text(const std::string& path)
     auto bytes = test_read_file(path);
     return std::string(bytes.begin(), bytes.end());
 }
+
+bool test_copy_built_data(const std::string& dir)
+{
+    const std::string data = BUILT_DATA_DIR;
+    if (!fs::exists(data + "/fnt/fnt5.ssp") || !fs::exists(data + "/chars/char01.sch"))
+        return false;
+    fs::copy(data, dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::remove(dir + "/crashlog.txt");
+    return true;
+}
