@@ -5,7 +5,7 @@
 #include <initializer_list>
 
 #include "app/crash_log.h"
-#include "app/stop_signal.h"
+#include "app/platform.h"
 #include "data/character.h"
 #include "fighter/fighter.h"
 #include "fsound.h"
@@ -42,10 +42,7 @@ static const char* const CHARACTER_PATH = "chars/char01.sch";
 
 void game_init()
 {
-    stop_signal_install();
-    // SDL 1.2 runs on SDL 2 here, which scales the 320x240 screen to the display with linear
-    // filtering unless told otherwise: smeared outlines. A player's own choice is left alone.
-    setenv("SDL12COMPAT_SCALE_METHOD", "nearest", 0);
+    platform_start();
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) != 0)
         fail_platform();
     screen = SDL_SetVideoMode(320, 240, 16, SDL_FULLSCREEN);

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include "app/platform.h"
 #include "game/match_flow.h"
 
 PaceRule pace_rule = PaceRule::FROM_DEADLINE;
@@ -25,5 +26,7 @@ bool pace_frame_over(FramePace* pace)
     if (over && pace->first_look)
         pace->deadline = now;
     pace->first_look = false;
+    if (!over)
+        platform_idle_until(pace->deadline);
     return over;
 }

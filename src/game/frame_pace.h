@@ -22,5 +22,7 @@ extern PaceRule pace_rule;
 void pace_frame_start(FramePace* pace);
 // Reads the clock: true once the frame's deadline has come. When the first reading of a frame finds
 // the deadline already gone (drawing and presenting took a whole period), the wait ends at once and
-// the next period counts from now, so a slow frame is not followed by a burst of short ones.
+// the next period counts from now, so a slow frame is not followed by a burst of short ones. A
+// reading before the deadline hands the rest of the wait to the platform (platform_idle_until),
+// which on a desktop returns at once and in a browser sleeps.
 bool pace_frame_over(FramePace* pace);

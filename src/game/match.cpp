@@ -3,7 +3,7 @@
 #include <SDL.h>
 
 #include "app/game.h"
-#include "app/stop_signal.h"
+#include "app/platform.h"
 #include "game/computer_opponent.h"
 #include "game/frame_pace.h"
 #include "game/match_flow.h"
@@ -25,8 +25,10 @@ static void wait_for_jingle(uint32_t length)
 {
     if (length == 0)
         return;
-    while (FSOUND_Stream_GetPosition(music_stream) < length)
+    while (FSOUND_Stream_GetPosition(music_stream) < length) {
         stop_signal_check();
+        platform_idle();
+    }
 }
 
 static void raise_belt(Fighter* fighter)

@@ -3,7 +3,7 @@
 #include <SDL.h>
 
 #include "app/game.h"
-#include "app/stop_signal.h"
+#include "app/platform.h"
 #include "game/frame_pace.h"
 #include "game/match_flow.h"
 #include "render/draw.h"

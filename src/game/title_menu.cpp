@@ -3,7 +3,7 @@
 #include <SDL.h>
 
 #include "app/game.h"
-#include "app/stop_signal.h"
+#include "app/platform.h"
 #include "game/match_flow.h"
 #include "render/draw.h"
 #include "render/font.h"
@@ -61,7 +61,9 @@ void title_screen()
     for (;;) {
         stop_signal_check();
         SDL_Event event;
-        if (SDL_PollEvent(&event) && event.type == SDL_KEYDOWN)
+        if (!SDL_PollEvent(&event))
+            platform_idle();
+        else if (event.type == SDL_KEYDOWN)
             return;
     }
 }
@@ -75,7 +77,11 @@ int32_t main_menu()
     for (;;) {
         stop_signal_check();
         SDL_Event event;
-        if (!SDL_PollEvent(&event) || event.type != SDL_KEYDOWN)
+        if (!SDL_PollEvent(&event)) {
+            platform_idle();
+            continue;
+        }
+        if (event.type != SDL_KEYDOWN)
             continue;
         switch (event.key.keysym.sym) {
         case SDLK_1:

@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-#include "app/stop_signal.h"
+#include "stop_signal.h"
 
 namespace {
 

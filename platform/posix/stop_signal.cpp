@@ -1,6 +1,6 @@
 // stop_signal.cpp -- SIGTERM and SIGINT: noted by the handler, acted on by the main thread, with a
 // timer as the backstop for a main thread that does not get there.
-#include "app/stop_signal.h"
+#include "stop_signal.h"
 
 #include <pthread.h>
 #include <signal.h>
