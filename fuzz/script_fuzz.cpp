@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "script.h"
-#include "sim.h"
+#include "keyboard.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LoadError error{};
     if (script_parse("fuzz.txt", reinterpret_cast<const char*>(data), size, &events, &error)) {
         for (const ScriptEvent& event : events)
-            if (!sim_key_by_sym(event.sym) || event.line < 1)
+            if (!keyboard_key_by_sym(event.sym) || event.line < 1)
                 std::abort();
     } else if (error.text[0] == '\0') {
         std::abort();  // a refusal always says why

@@ -1,9 +1,10 @@
-// sim_keys.cpp -- the simulated keyboard: SDL 1.2's key names, and the keys of a US PC keyboard
-// with the X keycodes Linux reports for them (the game's bindings are set-1 codes, X adds 8).
+// keyboard.cpp -- SDL 1.2's key names, and the keys of a US PC keyboard with the X keycodes Linux
+// reports for them (the game's bindings are set-1 codes, X adds 8) and the browser's names for them.
+#include "keyboard.h"
+
 #include <cctype>
 #include <cstdio>
-
-#include "sim_internal.h"
+#include <cstring>
 
 namespace {
 struct KeyName {
@@ -13,6 +14,7 @@ struct KeyName {
 struct KeyCode {
     uint8_t scancode;
     SDLKey sym;
+    const char* code;
 };
 }  // namespace
 
@@ -156,35 +158,41 @@ static constexpr KeyName key_names[] = {
 };
 
 // Keys of the keyboard by X keycode: Linux input code + 8, which for the main block is the PC set-1
-// code + 8 (q = 0x10 + 8 = 24). The Windows and menu keys come out at 128 and above.
+// code + 8 (q = 0x10 + 8 = 24). The Windows and menu keys come out at 128 and above. The browser
+// names a key by its place, whatever NumLock says: Numpad7 is keypad 7 even when it sends Home.
 static constexpr KeyCode keyboard_codes[] = {
-    {9, SDLK_ESCAPE},
-    {10, SDLK_1}, {11, SDLK_2}, {12, SDLK_3}, {13, SDLK_4}, {14, SDLK_5},
-    {15, SDLK_6}, {16, SDLK_7}, {17, SDLK_8}, {18, SDLK_9}, {19, SDLK_0},
-    {20, SDLK_MINUS}, {21, SDLK_EQUALS}, {22, SDLK_BACKSPACE}, {23, SDLK_TAB},
-    {24, SDLK_q}, {25, SDLK_w}, {26, SDLK_e}, {27, SDLK_r}, {28, SDLK_t},
-    {29, SDLK_y}, {30, SDLK_u}, {31, SDLK_i}, {32, SDLK_o}, {33, SDLK_p},
-    {34, SDLK_LEFTBRACKET}, {35, SDLK_RIGHTBRACKET}, {36, SDLK_RETURN}, {37, SDLK_LCTRL},
-    {38, SDLK_a}, {39, SDLK_s}, {40, SDLK_d}, {41, SDLK_f}, {42, SDLK_g},
-    {43, SDLK_h}, {44, SDLK_j}, {45, SDLK_k}, {46, SDLK_l},
-    {47, SDLK_SEMICOLON}, {48, SDLK_QUOTE}, {49, SDLK_BACKQUOTE}, {50, SDLK_LSHIFT},
-    {51, SDLK_BACKSLASH},
-    {52, SDLK_z}, {53, SDLK_x}, {54, SDLK_c}, {55, SDLK_v}, {56, SDLK_b}, {57, SDLK_n}, {58, SDLK_m},
-    {59, SDLK_COMMA}, {60, SDLK_PERIOD}, {61, SDLK_SLASH}, {62, SDLK_RSHIFT},
-    {63, SDLK_KP_MULTIPLY}, {64, SDLK_LALT}, {65, SDLK_SPACE}, {66, SDLK_CAPSLOCK},
-    {67, SDLK_F1}, {68, SDLK_F2}, {69, SDLK_F3}, {70, SDLK_F4}, {71, SDLK_F5},
-    {72, SDLK_F6}, {73, SDLK_F7}, {74, SDLK_F8}, {75, SDLK_F9}, {76, SDLK_F10},
-    {77, SDLK_NUMLOCK}, {78, SDLK_SCROLLOCK},
-    {79, SDLK_KP7}, {80, SDLK_KP8}, {81, SDLK_KP9}, {82, SDLK_KP_MINUS},
-    {83, SDLK_KP4}, {84, SDLK_KP5}, {85, SDLK_KP6}, {86, SDLK_KP_PLUS},
-    {87, SDLK_KP1}, {88, SDLK_KP2}, {89, SDLK_KP3}, {90, SDLK_KP0}, {91, SDLK_KP_PERIOD},
-    {95, SDLK_F11}, {96, SDLK_F12},
-    {104, SDLK_KP_ENTER}, {105, SDLK_RCTRL}, {106, SDLK_KP_DIVIDE}, {107, SDLK_PRINT},
-    {108, SDLK_RALT},
-    {110, SDLK_HOME}, {111, SDLK_UP}, {112, SDLK_PAGEUP}, {113, SDLK_LEFT}, {114, SDLK_RIGHT},
-    {115, SDLK_END}, {116, SDLK_DOWN}, {117, SDLK_PAGEDOWN}, {118, SDLK_INSERT}, {119, SDLK_DELETE},
-    {127, SDLK_PAUSE},
-    {133, SDLK_LSUPER}, {134, SDLK_RSUPER}, {135, SDLK_MENU},
+    {9, SDLK_ESCAPE, "Escape"}, {10, SDLK_1, "Digit1"}, {11, SDLK_2, "Digit2"}, {12, SDLK_3, "Digit3"},
+    {13, SDLK_4, "Digit4"}, {14, SDLK_5, "Digit5"}, {15, SDLK_6, "Digit6"}, {16, SDLK_7, "Digit7"},
+    {17, SDLK_8, "Digit8"}, {18, SDLK_9, "Digit9"}, {19, SDLK_0, "Digit0"}, {20, SDLK_MINUS, "Minus"},
+    {21, SDLK_EQUALS, "Equal"}, {22, SDLK_BACKSPACE, "Backspace"}, {23, SDLK_TAB, "Tab"},
+    {24, SDLK_q, "KeyQ"}, {25, SDLK_w, "KeyW"}, {26, SDLK_e, "KeyE"}, {27, SDLK_r, "KeyR"},
+    {28, SDLK_t, "KeyT"}, {29, SDLK_y, "KeyY"}, {30, SDLK_u, "KeyU"}, {31, SDLK_i, "KeyI"},
+    {32, SDLK_o, "KeyO"}, {33, SDLK_p, "KeyP"}, {34, SDLK_LEFTBRACKET, "BracketLeft"},
+    {35, SDLK_RIGHTBRACKET, "BracketRight"}, {36, SDLK_RETURN, "Enter"},
+    {37, SDLK_LCTRL, "ControlLeft"}, {38, SDLK_a, "KeyA"}, {39, SDLK_s, "KeyS"}, {40, SDLK_d, "KeyD"},
+    {41, SDLK_f, "KeyF"}, {42, SDLK_g, "KeyG"}, {43, SDLK_h, "KeyH"}, {44, SDLK_j, "KeyJ"},
+    {45, SDLK_k, "KeyK"}, {46, SDLK_l, "KeyL"}, {47, SDLK_SEMICOLON, "Semicolon"},
+    {48, SDLK_QUOTE, "Quote"}, {49, SDLK_BACKQUOTE, "Backquote"}, {50, SDLK_LSHIFT, "ShiftLeft"},
+    {51, SDLK_BACKSLASH, "Backslash"}, {52, SDLK_z, "KeyZ"}, {53, SDLK_x, "KeyX"}, {54, SDLK_c, "KeyC"},
+    {55, SDLK_v, "KeyV"}, {56, SDLK_b, "KeyB"}, {57, SDLK_n, "KeyN"}, {58, SDLK_m, "KeyM"},
+    {59, SDLK_COMMA, "Comma"}, {60, SDLK_PERIOD, "Period"}, {61, SDLK_SLASH, "Slash"},
+    {62, SDLK_RSHIFT, "ShiftRight"}, {63, SDLK_KP_MULTIPLY, "NumpadMultiply"},
+    {64, SDLK_LALT, "AltLeft"}, {65, SDLK_SPACE, "Space"}, {66, SDLK_CAPSLOCK, "CapsLock"},
+    {67, SDLK_F1, "F1"}, {68, SDLK_F2, "F2"}, {69, SDLK_F3, "F3"}, {70, SDLK_F4, "F4"},
+    {71, SDLK_F5, "F5"}, {72, SDLK_F6, "F6"}, {73, SDLK_F7, "F7"}, {74, SDLK_F8, "F8"},
+    {75, SDLK_F9, "F9"}, {76, SDLK_F10, "F10"}, {77, SDLK_NUMLOCK, "NumLock"},
+    {78, SDLK_SCROLLOCK, "ScrollLock"}, {79, SDLK_KP7, "Numpad7"}, {80, SDLK_KP8, "Numpad8"},
+    {81, SDLK_KP9, "Numpad9"}, {82, SDLK_KP_MINUS, "NumpadSubtract"}, {83, SDLK_KP4, "Numpad4"},
+    {84, SDLK_KP5, "Numpad5"}, {85, SDLK_KP6, "Numpad6"}, {86, SDLK_KP_PLUS, "NumpadAdd"},
+    {87, SDLK_KP1, "Numpad1"}, {88, SDLK_KP2, "Numpad2"}, {89, SDLK_KP3, "Numpad3"},
+    {90, SDLK_KP0, "Numpad0"}, {91, SDLK_KP_PERIOD, "NumpadDecimal"}, {95, SDLK_F11, "F11"},
+    {96, SDLK_F12, "F12"}, {104, SDLK_KP_ENTER, "NumpadEnter"}, {105, SDLK_RCTRL, "ControlRight"},
+    {106, SDLK_KP_DIVIDE, "NumpadDivide"}, {107, SDLK_PRINT, "PrintScreen"},
+    {108, SDLK_RALT, "AltRight"}, {110, SDLK_HOME, "Home"}, {111, SDLK_UP, "ArrowUp"},
+    {112, SDLK_PAGEUP, "PageUp"}, {113, SDLK_LEFT, "ArrowLeft"}, {114, SDLK_RIGHT, "ArrowRight"},
+    {115, SDLK_END, "End"}, {116, SDLK_DOWN, "ArrowDown"}, {117, SDLK_PAGEDOWN, "PageDown"},
+    {118, SDLK_INSERT, "Insert"}, {119, SDLK_DELETE, "Delete"}, {127, SDLK_PAUSE, "Pause"},
+    {133, SDLK_LSUPER, "MetaLeft"}, {134, SDLK_RSUPER, "MetaRight"}, {135, SDLK_MENU, "ContextMenu"},
 };
 
 static constexpr const char* name_of(SDLKey sym)
@@ -200,24 +208,24 @@ static constexpr int KEYBOARD_SIZE = sizeof keyboard_codes / sizeof keyboard_cod
 static constexpr auto make_keyboard()
 {
     struct Keyboard {
-        SimKey keys[KEYBOARD_SIZE];
+        KeyboardKey keys[KEYBOARD_SIZE];
     } board{};
     for (int i = 0; i < KEYBOARD_SIZE; i++)
         board.keys[i] = {name_of(keyboard_codes[i].sym), keyboard_codes[i].sym,
-                         keyboard_codes[i].scancode};
+                         keyboard_codes[i].scancode, keyboard_codes[i].code};
     return board;
 }
 
 static constexpr auto keyboard = make_keyboard();
 
 static_assert([] {
-    for (const SimKey& key : keyboard.keys)
+    for (const KeyboardKey& key : keyboard.keys)
         if (!key.name)
             return false;
     return true;
 }(), "every key of the keyboard has an SDL name");
 
-const SimKey* sim_keyboard(int* count)
+const KeyboardKey* keyboard_keys(int* count)
 {
     if (count)
         *count = KEYBOARD_SIZE;
@@ -232,20 +240,30 @@ static bool same_name(const char* a, const char* b)
     return *a == *b;
 }
 
-const SimKey* sim_key_by_name(const char* name)
+const KeyboardKey* keyboard_key_by_name(const char* name)
 {
     if (!name)
         return nullptr;
-    for (const SimKey& key : keyboard.keys)
+    for (const KeyboardKey& key : keyboard.keys)
         if (same_name(key.name, name))
             return &key;
     return nullptr;
 }
 
-const SimKey* sim_key_by_sym(SDLKey sym)
+const KeyboardKey* keyboard_key_by_sym(SDLKey sym)
 {
-    for (const SimKey& key : keyboard.keys)
+    for (const KeyboardKey& key : keyboard.keys)
         if (key.sym == sym)
+            return &key;
+    return nullptr;
+}
+
+const KeyboardKey* keyboard_key_by_code(const char* code)
+{
+    if (!code)
+        return nullptr;
+    for (const KeyboardKey& key : keyboard.keys)
+        if (std::strcmp(key.code, code) == 0)
             return &key;
     return nullptr;
 }

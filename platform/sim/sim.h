@@ -18,6 +18,8 @@
 #pragma once
 #include <SDL.h>
 
+#include "keyboard.h"
+
 #include <cstdint>
 
 // ---- Clock -------------------------------------------------------------------------------------
@@ -32,20 +34,8 @@ void sim_set_deadline(uint32_t ms);
 
 // ---- Keyboard ----------------------------------------------------------------------------------
 
-// One key of the simulated keyboard (a US PC keyboard under Linux X11): the name SDL 1.2's
-// SDL_GetKeyName gives its symbol, the symbol, and the X keycode it reports as scancode, which is
-// the PC set-1 code + 8 for the main block and the Linux input code + 8 for the rest.
-struct SimKey {
-    const char* name;
-    SDLKey sym;
-    uint8_t scancode;
-};
-// The whole keyboard, in scancode order; count receives its length.
-const SimKey* sim_keyboard(int* count);
-// Finds a key by its SDL name (letters compared without regard to case) or by symbol; null when the
-// keyboard has no such key.
-const SimKey* sim_key_by_name(const char* name);
-const SimKey* sim_key_by_sym(SDLKey sym);
+// The simulated keyboard is a US PC keyboard under Linux X11: keyboard.h (keyboard_key_by_name,
+// keyboard_key_by_sym) names its keys.
 
 // Queues an event for delivery by SDL_PollEvent once the clock has reached when_ms (use sim_now()
 // for "now"). Events come out in time order, equal times in the order they were queued. The queue

@@ -36,7 +36,7 @@ bool sim_queue_event(uint32_t when_ms, const SDL_Event& event)
 
 bool sim_queue_key(uint32_t when_ms, bool down, SDLKey sym)
 {
-    const SimKey* key = sim_key_by_sym(sym);
+    const KeyboardKey* key = keyboard_key_by_sym(sym);
     if (!key)
         return false;
     SDL_Event event{};

@@ -140,7 +140,7 @@ TEST_F(GameCalls, round_start_clears_key_state_and_keys_outside_the_table_change
     queue_key(60, true, SDLK_ESCAPE);
     queue_key(60, false, SDLK_ESCAPE);
     EXPECT_EQ(round_run(false, false), ROUND_QUIT);
-    const int escape = key_code_from_platform(sim_key_by_sym(SDLK_ESCAPE)->scancode);
+    const int escape = key_code_from_platform(keyboard_key_by_sym(SDLK_ESCAPE)->scancode);
     for (int code = 0; code < KEY_STATE_SIZE; code++)
         EXPECT_EQ(key_state[code], 0) << "code " << code << (code == escape ? " (Escape)" : "");
 }

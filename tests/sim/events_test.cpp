@@ -118,27 +118,33 @@ struct GameKey {
     const char* name;
     SDLKey sym;
     int scancode;
+    const char* code;  // what a browser's KeyboardEvent.code calls it, whatever NumLock says
 };
 const GameKey game_keys[] = {
-    {"q", SDLK_q, 24},          {"w", SDLK_w, 25},          {"e", SDLK_e, 26},
-    {"a", SDLK_a, 38},          {"d", SDLK_d, 40},          {"z", SDLK_z, 52},
-    {"x", SDLK_x, 53},          {"c", SDLK_c, 54},          {"1", SDLK_1, 10},
-    {"2", SDLK_2, 11},          {"3", SDLK_3, 12},          {"4", SDLK_4, 13},
-    {"[1]", SDLK_KP1, 87},      {"[2]", SDLK_KP2, 88},      {"[3]", SDLK_KP3, 89},
-    {"[4]", SDLK_KP4, 83},      {"[5]", SDLK_KP5, 84},      {"[6]", SDLK_KP6, 85},
-    {"[7]", SDLK_KP7, 79},      {"[8]", SDLK_KP8, 80},      {"[9]", SDLK_KP9, 81},
-    {"right shift", SDLK_RSHIFT, 62}, {"escape", SDLK_ESCAPE, 9},
+    {"q", SDLK_q, 24, "KeyQ"},          {"w", SDLK_w, 25, "KeyW"},
+    {"e", SDLK_e, 26, "KeyE"},          {"a", SDLK_a, 38, "KeyA"},
+    {"d", SDLK_d, 40, "KeyD"},          {"z", SDLK_z, 52, "KeyZ"},
+    {"x", SDLK_x, 53, "KeyX"},          {"c", SDLK_c, 54, "KeyC"},
+    {"1", SDLK_1, 10, "Digit1"},        {"2", SDLK_2, 11, "Digit2"},
+    {"3", SDLK_3, 12, "Digit3"},        {"4", SDLK_4, 13, "Digit4"},
+    {"[1]", SDLK_KP1, 87, "Numpad1"},   {"[2]", SDLK_KP2, 88, "Numpad2"},
+    {"[3]", SDLK_KP3, 89, "Numpad3"},   {"[4]", SDLK_KP4, 83, "Numpad4"},
+    {"[5]", SDLK_KP5, 84, "Numpad5"},   {"[6]", SDLK_KP6, 85, "Numpad6"},
+    {"[7]", SDLK_KP7, 79, "Numpad7"},   {"[8]", SDLK_KP8, 80, "Numpad8"},
+    {"[9]", SDLK_KP9, 81, "Numpad9"},   {"right shift", SDLK_RSHIFT, 62, "ShiftRight"},
+    {"escape", SDLK_ESCAPE, 9, "Escape"},
 };
 
 TEST_F(Events, game_keys_have_their_names_symbols_and_keycodes)
 {
     for (const GameKey& want : game_keys) {
         SCOPED_TRACE(want.name);
-        const SimKey* key = sim_key_by_name(want.name);
+        const KeyboardKey* key = keyboard_key_by_name(want.name);
         ASSERT_NE(key, nullptr);
         EXPECT_EQ(key->sym, want.sym);
         EXPECT_EQ(key->scancode, want.scancode);
-        EXPECT_EQ(sim_key_by_sym(want.sym), key);
+        EXPECT_EQ(keyboard_key_by_sym(want.sym), key);
+        EXPECT_EQ(keyboard_key_by_code(want.code), key);
         EXPECT_STREQ(SDL_GetKeyName(want.sym), want.name);
         ASSERT_TRUE(sim_queue_key(sim_now(), false, want.sym));
         const SDL_Event event = next_event();
@@ -151,10 +157,11 @@ TEST_F(Events, game_keys_have_their_names_symbols_and_keycodes)
 TEST_F(Events, every_keyboard_key_has_one_code_and_its_sdl_name)
 {
     int count = 0;
-    const SimKey* keys = sim_keyboard(&count);
+    const KeyboardKey* keys = keyboard_keys(&count);
     ASSERT_GT(count, 100);
     std::set<int> codes;
     std::set<int> syms;
+    std::set<std::string> browser_codes;
     bool beyond_127 = false;
     for (int i = 0; i < count; i++) {
         SCOPED_TRACE(keys[i].name);
@@ -162,7 +169,9 @@ TEST_F(Events, every_keyboard_key_has_one_code_and_its_sdl_name)
         EXPECT_TRUE(syms.insert(keys[i].sym).second) << "symbol used twice";
         EXPECT_GE(keys[i].scancode, 8);
         EXPECT_STREQ(SDL_GetKeyName(keys[i].sym), keys[i].name);
-        EXPECT_EQ(sim_key_by_name(keys[i].name), &keys[i]);
+        EXPECT_EQ(keyboard_key_by_name(keys[i].name), &keys[i]);
+        EXPECT_TRUE(browser_codes.insert(keys[i].code).second) << "browser code used twice";
+        EXPECT_EQ(keyboard_key_by_code(keys[i].code), &keys[i]);
         beyond_127 |= keys[i].scancode >= 128;
     }
     // The Windows and menu keys report codes the round's 128-entry key table cannot hold.
@@ -179,11 +188,16 @@ TEST_F(Events, key_names_follow_sdl_and_ignore_case_when_looked_up)
     };
     for (const auto& [sym, name] : names)
         EXPECT_STREQ(SDL_GetKeyName(sym), name);
-    EXPECT_EQ(sim_key_by_name("Right Shift"), sim_key_by_sym(SDLK_RSHIFT));
-    EXPECT_EQ(sim_key_by_name("ESCAPE"), sim_key_by_sym(SDLK_ESCAPE));
-    EXPECT_EQ(sim_key_by_name("right  shift"), nullptr);
-    EXPECT_EQ(sim_key_by_name(""), nullptr);
-    EXPECT_EQ(sim_key_by_name(nullptr), nullptr);
+    EXPECT_EQ(keyboard_key_by_name("Right Shift"), keyboard_key_by_sym(SDLK_RSHIFT));
+    EXPECT_EQ(keyboard_key_by_name("ESCAPE"), keyboard_key_by_sym(SDLK_ESCAPE));
+    EXPECT_EQ(keyboard_key_by_name("right  shift"), nullptr);
+    EXPECT_EQ(keyboard_key_by_name(""), nullptr);
+    EXPECT_EQ(keyboard_key_by_name(nullptr), nullptr);
+    // Browser codes are exact, and a key this keyboard lacks is none of its keys.
+    EXPECT_EQ(keyboard_key_by_code("keyq"), nullptr);
+    EXPECT_EQ(keyboard_key_by_code("IntlBackslash"), nullptr);
+    EXPECT_EQ(keyboard_key_by_code(""), nullptr);
+    EXPECT_EQ(keyboard_key_by_code(nullptr), nullptr);
 }
 
 }  // namespace

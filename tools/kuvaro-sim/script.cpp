@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "sim.h"
+#include "keyboard.h"
 
 namespace {
 struct Line {
@@ -140,11 +140,11 @@ static bool parse_line(const Line& line, std::string_view text, std::vector<Scri
         return load_fail(line.error, "%s, line %d: the line names no key after %s.", line.file, line.number,
                          event.down ? "down" : "up");
     char name[32];
-    const SimKey* key = nullptr;
+    const KeyboardKey* key = nullptr;
     if (text.size() < sizeof name) {
         std::memcpy(name, text.data(), text.size());
         name[text.size()] = '\0';
-        key = sim_key_by_name(name);
+        key = keyboard_key_by_name(name);
     }
     if (!key)
         return load_fail(line.error,
