@@ -3,16 +3,7 @@
 #include "game/match_flow.h"
 #include "run.h"
 #include "sim.h"
-
-static void write_fighter(FILE* out, const char* label, const Fighter& f)
-{
-    std::fprintf(out,
-                 "\"%s\": {\"points\": %d, \"facing\": %d, \"x\": %d, \"y\": %d, \"input\": %d, "
-                 "\"score\": %d, \"belt\": %d, \"armed\": %d, \"direction\": %d, \"turn_pending\": %d, "
-                 "\"move_id\": %d, \"step_index\": %d, \"ticks_left\": %d}",
-                 label, f.points, f.facing, f.x, f.y, f.input, f.score, f.belt, f.armed, f.direction,
-                 f.turn_pending, f.move_id, f.step_index, f.ticks_left);
-}
+#include "trace_line.h"
 
 void run_trace_round_ends()
 {
@@ -20,10 +11,11 @@ void run_trace_round_ends()
         run_state.rounds_seen = round_watch.rounds_ended;
         return;
     }
+    char line[TRACE_LINE_MAX];
     while (run_state.rounds_seen < round_watch.rounds_ended) {
         run_state.rounds_seen++;
-        std::fprintf(run_state.trace, "{\"round_end\": %d, \"frame\": %d}\n", round_watch.last_result,
-                     run_state.traced_frames);
+        trace_round_end_line(line, sizeof line, round_watch.last_result, run_state.traced_frames);
+        std::fprintf(run_state.trace, "%s\n", line);
     }
 }
 
@@ -31,17 +23,11 @@ void run_trace_frame()
 {
     if (!run_state.trace)
         return;
-    const char* kind = round_watch.mode == WATCH_ROUND ? "round"
-                       : round_watch.mode == WATCH_SHOW ? "show"
-                                                        : nullptr;
+    const char* kind = trace_frame_kind();
     if (!kind)
         return;
     run_state.traced_frames++;
-    FILE* out = run_state.trace;
-    std::fprintf(out, "{\"frame\": %d, \"kind\": \"%s\", \"ms\": %u, \"round_timer\": %d, \"pause\": %d, ",
-                 run_state.traced_frames, kind, sim_now(), round_timer, round_watch.pause);
-    write_fighter(out, "f1", fighter1);
-    std::fputs(", ", out);
-    write_fighter(out, "f2", fighter2);
-    std::fputs("}\n", out);
+    char line[TRACE_LINE_MAX];
+    trace_frame_line(line, sizeof line, run_state.traced_frames, kind, sim_now());
+    std::fprintf(run_state.trace, "%s\n", line);
 }
