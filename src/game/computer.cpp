@@ -437,6 +437,7 @@ void decide(Fighter* fighter, const ComputerSkill& skill)
 
 bool computer_idle;
 int32_t computer_belt_override = -1;
+int64_t computer_seed_override = -1;
 
 ComputerSkill computer_skill(int32_t belt)
 {
@@ -449,6 +450,8 @@ ComputerSkill computer_skill(int32_t belt)
 
 void computer_match_start(uint32_t seed)
 {
+    if (computer_seed_override >= 0)
+        seed = static_cast<uint32_t>(computer_seed_override);
     for (ComputerState& c : computers) {
         c = {};
         c.random = seed ? seed : 0x9E3779B9u;  // xorshift must not start at zero

@@ -13,6 +13,11 @@ extern bool computer_idle;
 // -1 (from program start): it follows its fighter's belt.
 extern int32_t computer_belt_override;
 
+// 0..4294967295: every match seeds the computer's dice with this rather than with the clock, so
+// that a tool can play the same one-player match on two platforms; -1 (from program start): the
+// match's own seed.
+extern int64_t computer_seed_override;
+
 // Forgets what was seen and seeds the opponent's own random generator; the match calls it at its start
 // so the same seed plays the same match.
 void computer_match_start(uint32_t seed);

@@ -52,6 +52,7 @@ static const char* const HELP =
     "  --rounds N          with --player1: how many rounds to play before choosing 4 (default 100).\n"
     "  --player-seed N     with --player1: the seed of the player's random choices (default 1).\n"
     "  --cpu-belt B        the computer plays at belt B (0 grey .. 7 red) whatever its belt shows.\n"
+    "  --cpu-seed N        every match seeds the computer's dice with N, not with the clock.\n"
     "  --results FILE      one JSON line per round end: result, both fighters' points and scores,\n"
     "                      and the longest run of round frames in which fighter 2 faced away.\n"
     "  --count-allocs FILE at exit, writes how many heap allocations the game made after start-up\n"
@@ -230,6 +231,12 @@ int main(int argc, char* argv[])
             if (!parse_count(text, BELT_MAX, &belt))
                 refuse("--cpu-belt wants a belt from 0 to 7, not \"%s\".", text);
             computer_belt_override = static_cast<int32_t>(belt);
+        } else if (option == "--cpu-seed") {
+            const char* text = take();
+            unsigned long seed = 0;
+            if (!parse_count(text, 0xFFFFFFFFul, &seed))
+                refuse("--cpu-seed wants a number from 0 to 4294967295, not \"%s\".", text);
+            computer_seed_override = static_cast<int64_t>(seed);
         } else if (option == "--results") {
             const char* path = take();
             player_state.results = std::fopen(path, "w");
