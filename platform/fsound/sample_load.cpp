@@ -80,9 +80,11 @@ static bool wav_decode(const uint8_t* data, size_t length, Pcm* pcm)
             }
             return true;
         }
-        at = body + size + (size & 1u);  // chunks are padded to an even length
-        if (at > length)
+        // Chunks are padded to an even length; a pad byte past the end ends the walk (compared as
+        // what is left, so the sum cannot wrap a 32-bit size).
+        if ((size & 1u) > length - body - size)
             break;
+        at = body + size + (size & 1u);
     }
     return false;
 }
