@@ -1,0 +1,22 @@
+// ogg_stb_alloc.h -- where stb_vorbis takes its memory from (stb_vorbis.c): zeroed blocks, within a
+// budget for each decoder it opens. A damaged header can state a comment of two gigabytes or
+// thousands of huge codebooks; stb_vorbis would ask for that much before reading a byte of it.
+#pragma once
+#include <stddef.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// What one opening may take in all: 20 times what the game's music needs (about 180 KB).
+#define OGG_STB_BUDGET_BYTES (4u << 20)
+
+// Around each stb_vorbis_open_*: the budget starts afresh; outside, every request is refused.
+void ogg_stb_alloc_begin(void);
+void ogg_stb_alloc_end(void);
+// stb_vorbis's malloc: a zeroed block, or null once the budget is spent.
+void* ogg_stb_alloc(size_t bytes);
+
+#ifdef __cplusplus
+}
+#endif
