@@ -5,8 +5,6 @@
 // libvorbisfile would, and a refusal gets the code libvorbisfile's would.
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <new>
 
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
@@ -16,9 +14,13 @@
 #include "ogg_scan.h"
 #include "ogg_stb_alloc.h"
 
-// A music file larger than this is refused rather than read into memory: an hour of music at the
-// game's quality is a tenth of it, and stb_vorbis counts the bytes it is given in an int.
+// A music file larger than this is refused rather than read into memory: at the game's 12 KB a
+// second it is an hour and a half of music, and stb_vorbis counts the bytes it is given in an int.
 constexpr long MAX_FILE_BYTES = 64l << 20;
+// A comment header needing more than this is refused: stb_vorbis allocates its strings first, and
+// when they do not fit its clean-up reads a list it could not allocate.
+constexpr size_t MAX_COMMENT_BYTES = OGG_STB_BUDGET_BYTES / 2;
+constexpr int FIVE_ONE_CHANNELS = 6;
 
 struct OggDecoder {
     stb_vorbis* vorbis;
@@ -31,12 +33,6 @@ struct OggDecoder {
     int packet_frames;
     int packet_at;
 };
-
-constexpr int FIVE_ONE_CHANNELS = 6;
-
-// A comment header needing more than this is refused: stb_vorbis allocates its strings first, and
-// when they do not fit its clean-up reads a list it could not allocate.
-constexpr size_t MAX_COMMENT_BYTES = OGG_STB_BUDGET_BYTES / 2;
 
 // Only the image's whole pages, from its first, go to stb_vorbis: it would refuse bytes before the
 // first page, and decode what it holds of a cut last page as noise, where libvorbisfile passes
@@ -52,7 +48,7 @@ static OggDecoder* open_image(const uint8_t* data, size_t length, uint8_t* owned
     if (vorbis_headers && scan.comment_bytes <= MAX_COMMENT_BYTES) {
         ogg_stb_alloc_begin();
         vorbis = stb_vorbis_open_memory(data + scan.start, static_cast<int>(scan.length), nullptr, nullptr);
-        ogg_stb_alloc_end();
+        ogg_stb_alloc_end(vorbis != nullptr);
     }
     stb_vorbis_info info = {};
     if (vorbis)
