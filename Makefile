@@ -1,15 +1,23 @@
 # Front door. `make play` builds and starts the game; `make test` builds and runs every test,
 # once plainly and once under AddressSanitizer and UndefinedBehaviorSanitizer, then the mixer tests
-# under ThreadSanitizer and every fuzz target for a few seconds.
+# under ThreadSanitizer, the browser build in headless chromium and every fuzz target for a few
+# seconds. `make play-web` builds the game for the browser and serves it on this machine.
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
+# The browser build's objects; the page and what it loads go to $(BUILD)/web.
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8000
+# Debian's emscripten finds its JavaScript modules (acorn) in Debian's shared node folder, which a
+# node from elsewhere does not search by itself.
+EMSDK_ENV = NODE_PATH=/usr/share/nodejs
 CMAKE_FLAGS ?=
 
 FUZZ_SMOKE_SECONDS ?= 15
 
-.PHONY: all deps build play test test-plain test-asan test-tsan bench bench-frame bench-ai fuzz fuzz-smoke clean
+.PHONY: all deps build play test test-plain test-asan test-tsan test-web web play-web bench bench-frame bench-ai fuzz \
+	fuzz-smoke clean
 
 all: build
 
@@ -23,7 +31,7 @@ build: deps
 play: build
 	cd $(BUILD)/data && ../kuvaro
 
-test: test-plain test-asan test-tsan
+test: test-plain test-asan test-tsan test-web
 	$(MAKE) fuzz-smoke
 
 test-plain: build
@@ -40,7 +48,7 @@ test-tsan: deps
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target test_fsound
 	ctest --test-dir $(TSAN_BUILD) --output-on-failure -R '^(Fsound|SoundLibrary|Mixer)'
 
-bench: build
+bench: build web tests/web/node_modules/.package-lock.json
 	scripts/run-bench $(BUILD)
 
 # Instructions per round frame, counted by callgrind, so that a change can be compared.
@@ -57,8 +65,25 @@ fuzz: deps
 fuzz-smoke: deps
 	KUVARO_DATA=$(abspath $(BUILD))/data scripts/run-fuzz $(FUZZ_SMOKE_SECONDS)
 
+# The game for the browser: $(BUILD)/web/index.html and the files it loads. The data folder comes
+# from the desktop build, whose tools make it.
+web: build
+	$(EMSDK_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DKUVARO_WEB_DATA=$(abspath $(BUILD))/data -DKUVARO_WEB_OUT=$(abspath $(BUILD))/web >/dev/null
+	$(EMSDK_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+play-web: web
+	scripts/serve-web $(BUILD)/web $(WEB_PORT)
+
+# The browser tests' driver (puppeteer-core, for Debian's chromium), as package-lock.json pins it.
+tests/web/node_modules/.package-lock.json: tests/web/package.json tests/web/package-lock.json
+	cd tests/web && npm ci --no-audit --no-fund
+
+test-web: web tests/web/node_modules/.package-lock.json
+	KUVARO_BUILD=$(abspath $(BUILD)) node --test --test-reporter=spec tests/web/
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) build-fuzz
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(WEB_BUILD) build-fuzz
 
 # A .deb of the game (binary, data, launcher, desktop entry, icon) in $(BUILD); scripts/check-package
 # installs it, starts it under Xvfb and removes it again.
