@@ -15,13 +15,15 @@ set(KUVARO_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/kuvaro)
 set(KUVARO_APP_ID io.github.kuvaro.Kuvaro)
 set(KUVARO_MAINTAINER "The Kuvaro developers <kuvaro-devel@googlegroups.com>")
 
-# Directories the install makes are 0755 whatever the umask of whoever builds the package.
+# Directories the install makes are 0755 whatever the umask of whoever builds the package (with
+# umask 002 they came out 0775, which lintian warns about).
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 # The version lives in project(); the changelog and the metadata each name it again for their
 # readers, so a release that forgets one of them stops here instead of shipping two versions.
-file(STRINGS ${CMAKE_SOURCE_DIR}/debian/changelog KUVARO_CHANGELOG_TOP LIMIT_COUNT 1)
+file(READ ${CMAKE_SOURCE_DIR}/debian/changelog KUVARO_CHANGELOG_TOP LIMIT 200)
+string(REGEX MATCH "^[^\n]*" KUVARO_CHANGELOG_TOP "${KUVARO_CHANGELOG_TOP}")
 if(NOT KUVARO_CHANGELOG_TOP MATCHES "^kuvaro \\(${PROJECT_VERSION}\\) ")
   message(FATAL_ERROR "debian/changelog: its newest entry is \"${KUVARO_CHANGELOG_TOP}\", but the "
                       "project's version is ${PROJECT_VERSION}: add an entry for ${PROJECT_VERSION}")
@@ -96,7 +98,6 @@ endif()
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kuvaro)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "${KUVARO_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${KUVARO_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://github.com/kuvaro/kuvaro)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "one-on-one karate fighting game")
@@ -110,8 +111,6 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-# Control files with the modes dpkg-deb would give them (md5sums 0644), not the build tree's.
-set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 # What the game binary links, as dpkg-shlibdeps finds it on Debian 12. libsdl1.2debian is SDL 1.2
 # itself or sdl12-compat's libsdl1.2-compat-shim, which provides it.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
