@@ -329,7 +329,7 @@ TEST(DrawSprite, AChangedColourMapShowsAtTheNextDraw)
     std::vector<ColourMap> maps(7, test_map());
     for (size_t k = 0; k < maps.size(); k++)
         for (uint32_t& slot : maps[k].slots)
-            slot ^= static_cast<uint32_t>(k % 6) * 0x0111u;  // the last two alike
+            slot ^= static_cast<uint32_t>(k % 6) * 0x0111u;  // the first and the last alike
     KeepWalkers keep;
     for (bool wide : walkers()) {
         draw_wide = wide;
