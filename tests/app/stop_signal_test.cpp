@@ -3,8 +3,8 @@
 // signal ends the process at once, the backstop ends it when the main thread never looks, a signal
 // the game was started with ignored stays ignored, and a stray SIGALRM still kills.
 //
-// Every case has the process go on past the signal and say so on stderr before it dies: the
-// default action of these signals also kills by them, so the way the process dies alone would not
+// Every SIGTERM and SIGINT case has the process go on past the signal and say so on stderr before
+// it dies: their default action also kills by them, so the way the process dies alone would not
 // tell a handled signal from an unhandled one.
 #include <gtest/gtest.h>
 
