@@ -1,10 +1,10 @@
-// draw.cpp -- draw_sprite: placement, clipping once per call, and the row walkers behind the blitters.
+// draw.cpp -- draw_sprite: placement, clipping once per call, and the row walkers behind it.
 //
-// Every blitter is the same three steps: clip the image against the clip rectangle (working out which
+// Every draw is the same three steps: clip the image against the clip rectangle (working out which
 // source byte comes first and which screen pixel it lands on), then walk the rows, each row handed to
 // one row walker. Mirroring left-right only changes the walker's direction; mirroring top-bottom only
-// changes where the first row lands and which way the screen rows step. So there is one clipper, one
-// opaque and one transparent row walker, and the five blitters differ only in their arguments.
+// changes where the first row lands and which way the screen rows step. So there is one clipper and
+// one opaque and one transparent row walker, and the four orientations differ only in their arguments.
 //
 // Rows of sixteen pixels or more go to the wide walkers of draw_wide.cpp where the processor has
 // them; the walkers here serve narrower rows (glyphs, icons) and processors without.
@@ -191,34 +191,6 @@ void blit(int64_t left, int64_t top, const SpriteFrame* frame, const ColourMap* 
 }
 
 }  // namespace
-
-void blit_opaque(int32_t left, int32_t top, const SpriteFrame* frame, const ColourMap* map, void* dest)
-{
-    blit<false, false>(left, top, frame, map, dest, false);
-}
-
-void blit_transparent(int32_t left, int32_t top, const SpriteFrame* frame, const ColourMap* map, void* dest)
-{
-    blit<true, false>(left, top, frame, map, dest, false);
-}
-
-void blit_transparent_flip_h(int32_t left, int32_t top, const SpriteFrame* frame, const ColourMap* map,
-                             void* dest)
-{
-    blit<true, true>(left, top, frame, map, dest, false);
-}
-
-void blit_transparent_flip_v(int32_t left, int32_t top, const SpriteFrame* frame, const ColourMap* map,
-                             void* dest)
-{
-    blit<true, false>(left, top, frame, map, dest, true);
-}
-
-void blit_transparent_flip_hv(int32_t left, int32_t top, const SpriteFrame* frame, const ColourMap* map,
-                              void* dest)
-{
-    blit<true, true>(left, top, frame, map, dest, true);
-}
 
 void draw_sprite(int32_t x, int32_t y, const SpriteFrame* frame, const ColourMap* colour_map, void* dest,
                  int32_t flags)

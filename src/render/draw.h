@@ -1,4 +1,4 @@
-// draw.h -- draw_sprite, the only way pixels reach the screen, and its five blitters.
+// draw.h -- draw_sprite, the only way pixels reach the screen.
 #pragma once
 #include <cstdint>
 #include "data/sprite_pack.h"
@@ -16,13 +16,3 @@ extern bool draw_wide;
 // Places frame's hot spot on play-area (x, y); dest is the locked screen's pixel memory.
 void draw_sprite(int32_t x, int32_t y, const SpriteFrame* frame, const ColourMap* colour_map,
                  void* dest, int32_t flags);
-
-// (left, top): play-area position of the image's top-left corner as drawn.
-void blit_opaque(int32_t left, int32_t top, const SpriteFrame* frame, const ColourMap* map, void* dest);
-void blit_transparent(int32_t left, int32_t top, const SpriteFrame* frame, const ColourMap* map, void* dest);
-void blit_transparent_flip_h(int32_t left, int32_t top, const SpriteFrame* frame, const ColourMap* map,
-                             void* dest);
-void blit_transparent_flip_v(int32_t left, int32_t top, const SpriteFrame* frame, const ColourMap* map,
-                             void* dest);
-void blit_transparent_flip_hv(int32_t left, int32_t top, const SpriteFrame* frame, const ColourMap* map,
-                              void* dest);

@@ -22,7 +22,14 @@ uint32_t music_play(const char* path, int32_t mode)
         return 0;
     }
     uint32_t length = FSOUND_Stream_GetLength(music_stream);
-    FSOUND_Stream_Play(0, music_stream);
+    if (FSOUND_Stream_Play(0, music_stream) < 0) {
+        // A stream that never plays never reaches its length, and the start jingle's wait would
+        // have no end: a refused play counts as no music, as a file that cannot be opened does.
+        log_write(CRASH_LOG, "ERROR reproduciendo m\xFA" "sica %s: %s", path,
+                  sound_error_text(FSOUND_GetError()));
+        music_stop();
+        return 0;
+    }
     return length;
 }
 

@@ -738,6 +738,42 @@ TEST_F(E2eDesktop, TitleFillsTheScreenInCrispFourByFourBlocks)
                             << (shots / "1-title.png");
 }
 
+// A one-player match on the desktop, played to the end of its first round: player 1 stands still,
+// the computer scores, and since fighter 1 ends the round with no more points than fighter 2 the
+// match is over and the menu comes back by itself. At 16 ms a frame that is some 30 s (the jingle,
+// a round of at most 30 s on its clock plus 2 s a hit, the end poses); the waits allow for a busy
+// machine, where every frame of a software-drawn desktop takes longer.
+TEST_F(E2eDesktop, OnePlayerRoundPlaysToItsEndAndTheMenuComesBack)
+{
+    start_game();
+    Picture shot;
+    ASSERT_NO_FATAL_FAILURE(wait_for_title(&shot));
+    ASSERT_TRUE(keys({"key", "space"}));
+    std::string fault = wait_for_screen("2-menu", 10000, &shot, [](const Picture& s) {
+        return menu_fault(game_pixels(s), title);
+    });
+    ASSERT_EQ(fault, "") << "the menu did not show after a key on the title";
+
+    ASSERT_TRUE(keys({"key", "1"}));
+    fault = wait_for_screen("3-round", 20000, &shot, [](const Picture& s) {
+        return round_fault(game_pixels(s), background);
+    });
+    ASSERT_EQ(fault, "") << "the round did not show after 1 in the menu";
+
+    fault = wait_for_screen("4-computer-scored", 60000, &shot, [](const Picture& s) -> std::string {
+        if (font_columns(game_pixels(s), SCORE_2) > 8)
+            return "";
+        return "the computer's score is still \"    0\"";
+    });
+    ASSERT_EQ(fault, "") << "the computer did not land a hit on a fighter standing still";
+
+    fault = wait_for_screen("5-menu-after-round", 120000, &shot, [](const Picture& s) {
+        return menu_fault(game_pixels(s), title);
+    });
+    ASSERT_EQ(fault, "") << "the menu did not come back once the round was over";
+    expect_clean_exit();
+}
+
 TEST_F(E2eDesktop, SigtermAndSigintEndTheGameWithinASecondWhereverItWaits)
 {
     struct Case {

@@ -1,5 +1,5 @@
-// draw_test.cpp -- draw_sprite and its blitters against a plain reference: where each source pixel
-// lands, that exactly the clip rectangle is written, and that index 0 is skipped when transparent.
+// draw_test.cpp -- draw_sprite against a plain reference: where each source pixel lands, that exactly
+// the clip rectangle is written, and that index 0 is skipped when transparent.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -182,35 +182,6 @@ TEST(DrawSprite, EveryRoutineMatchesTheReferenceAcrossEveryClipEdge)
     }
 }
 
-// The five routines take the corner as drawn; each must walk its own way from the same corner.
-TEST(DrawSprite, RoutinesCalledDirectlyTakeTheDrawnCorner)
-{
-    set_geometry(GAME);
-    const ColourMap map = test_map();
-    const TestFrame t = make_frame(23, 11, 0, 0, 7);
-    struct Routine {
-        void (*blit)(int32_t, int32_t, const SpriteFrame*, const ColourMap*, void*);
-        int32_t flags;
-    };
-    const Routine routines[] = {{blit_opaque, 0x0},
-                                {blit_transparent, 0x100},
-                                {blit_transparent_flip_h, 0x101},
-                                {blit_transparent_flip_v, 0x102},
-                                {blit_transparent_flip_hv, 0x103}};
-    for (const Routine& r : routines)
-        for (int32_t left : {-12, 40, 245})
-            for (int32_t top : {-5, 60, 185}) {
-                Screen actual;
-                r.blit(left, top, &t.frame, &map, actual.pixels());
-                // With the hot spot at (0, 0) the corner as drawn is the hot spot when unmirrored, and
-                // the mirrored placement puts it W-1 (H-1) further on.
-                int32_t x = r.flags & 1 ? left + t.frame.width - 1 : left;
-                int32_t y = r.flags & 2 ? top + t.frame.height - 1 : top;
-                EXPECT_EQ(first_difference(reference_draw(x, y, t.frame, map, r.flags), actual), -1)
-                    << "flags 0x" << std::hex << r.flags << std::dec << " at (" << left << ", " << top << ")";
-            }
-}
-
 // A frame whose every pixel names its own source column (index column + 1).
 TestFrame column_frame(int32_t w, int32_t h)
 {
@@ -358,7 +329,7 @@ TEST(DrawSprite, AChangedColourMapShowsAtTheNextDraw)
     std::vector<ColourMap> maps(7, test_map());
     for (size_t k = 0; k < maps.size(); k++)
         for (uint32_t& slot : maps[k].slots)
-            slot ^= static_cast<uint32_t>(k % 6) * 0x0111u;  // the last two alike
+            slot ^= static_cast<uint32_t>(k % 6) * 0x0111u;  // the first and the last alike
     KeepWalkers keep;
     for (bool wide : walkers()) {
         draw_wide = wide;

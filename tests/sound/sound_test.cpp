@@ -12,6 +12,17 @@
 #include "sound/sound.h"
 #include "test_support.h"
 
+// The sound library's Play, wrapped at link time (CMakeLists.txt here): while refuse_play is set,
+// the library is asked for a channel it does not have, so it refuses the stream with its own error
+// code, as a library without a free channel would.
+static bool refuse_play = false;
+extern "C" int __real__Z18FSOUND_Stream_PlayiP13FSOUND_STREAM(int channel, FSOUND_STREAM* stream);
+extern "C" int __wrap__Z18FSOUND_Stream_PlayiP13FSOUND_STREAM(int channel, FSOUND_STREAM* stream)
+{
+    constexpr int NO_SUCH_CHANNEL = 1000;
+    return __real__Z18FSOUND_Stream_PlayiP13FSOUND_STREAM(refuse_play ? NO_SUCH_CHANNEL : channel, stream);
+}
+
 static std::string fixture(const std::string& name)
 {
     return std::string(KUVARO_SOURCE_DIR) + "/tests/fixtures/sound/" + name;
@@ -33,6 +44,7 @@ protected:
         fsound_debug_reset();
         music_stream = nullptr;
         sound_ok = false;
+        refuse_play = false;
     }
 
     void TearDown() override
@@ -130,6 +142,31 @@ TEST_F(SoundLayer, music_plays_on_channel_0_and_reports_its_length)
     ASSERT_NE(music_stream, nullptr);
     EXPECT_TRUE(fsound_debug_channel_busy(0));
     EXPECT_EQ(crash_log(), "");
+}
+
+// A stream that does not play never reaches its length: the jingle's wait must get 0, not the length.
+TEST_F(SoundLayer, refused_play_logs_closes_the_stream_and_reports_no_length)
+{
+    start_sound();
+    const std::string jingle = fixture("tone22_mono.ogg");
+    refuse_play = true;
+    EXPECT_EQ(music_play(jingle.c_str(), 0), 0u);
+    EXPECT_EQ(music_stream, nullptr);
+    EXPECT_FALSE(fsound_debug_channel_busy(0));
+    EXPECT_EQ(without_times(crash_log()),
+              "ERROR reproduciendo m\xFA" "sica " + jingle + ": An invalid parameter was passed to this function\n");
+    EXPECT_EQ(calls(), "FSOUND_Init(44100, 32, 2) = 1\n"
+                       "FSOUND_Stream_OpenFile(\"" + jingle + "\", 0, 0) = stream#1\n"
+                       "FSOUND_Stream_GetLength(stream#1) = 22050\n"
+                       "FSOUND_Stream_Play(1000, stream#1) = -1\n"
+                       "FSOUND_GetError() = 14\n"
+                       "FSOUND_Stream_Stop(stream#1) = 1\n"
+                       "FSOUND_Stream_Close(stream#1) = 1\n");
+
+    // Nothing is left over: the next music plays as usual.
+    refuse_play = false;
+    EXPECT_EQ(music_play(jingle.c_str(), 0), 22050u);
+    EXPECT_TRUE(fsound_debug_channel_busy(0));
 }
 
 TEST_F(SoundLayer, new_music_stops_and_closes_the_old_stream_first)
