@@ -430,7 +430,10 @@ void decide(Fighter* fighter, const ComputerSkill& skill)
         return;
     }
     // In range but not attacking: wait, sometimes low, to break the rhythm.
-    plan_add(roll_percent(20) ? INPUT_DOWN : 0, roll_between(skill.idle_min, skill.idle_max));
+    // One roll a statement: a call's arguments come in whatever order the compiler likes, and the
+    // same dice must play the same fight on every platform.
+    const int32_t frames = roll_between(skill.idle_min, skill.idle_max);
+    plan_add(roll_percent(20) ? INPUT_DOWN : 0, frames);
 }
 
 }  // namespace
