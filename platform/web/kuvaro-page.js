@@ -9,28 +9,52 @@ var Module = (function () {
   const draw = canvas.getContext('2d');
   const message = document.getElementById('message');
 
-  // How far ahead of what the audio context plays the mixed sound is kept: long enough to ride
-  // over the gap between two of the game's waits (a frame, 16 ms, and a timer's lateness), short
-  // enough that an effect sounds within a few hundredths of a second of its hit.
-  const AUDIO_LEAD_S = 0.035;
+  // Frames of one audio buffer the game mixes when the device asks for it: 5.8 ms at 44100 Hz. The
+  // device asks one buffer ahead, so a sound the game starts reaches the output 6 to 12 ms later. A
+  // smaller buffer would have to be answered within a game frame's own work (a millisecond or two).
+  const AUDIO_BUFFER = 256;
 
   let image = null;          // ImageData over the game's RGBA pixels, remade if its memory moves
   let audio = null;          // the AudioContext, made at the first key press or click
   let audioAllowed = false;  // the game's sound library has opened its output
-  let audioNext = 0;         // the audio context's time at which the next mixed buffer starts
+  let audioRate = 44100;     // the mixer's rate
   let running = false;       // the game has started and not ended
+  let lastPresent = 0;       // performance.now() at the game's last present
+  let audibleUntil = -Infinity;  // the audio context's time when the last audible sample ends
+
+  // A sample this loud or louder is heard; what is quieter, after a while, is silence.
+  const AUDIBLE = 64;
+  const SILENCE_S = 0.25;
+
+  // How long after the game started a sound it reaches the audio output: a sound that breaks a
+  // silence was started during the frame last presented (a step's sound) or right after it (a
+  // hit's). `ms` runs to the audio context's output, its own processing (baseLatency) included;
+  // `deviceMs` is what the sound device adds after that (outputLatency, as the browser reports it).
+  // Kept for the tests and the benchmark.
+  function noteEffect(playbackTime, firstAudible, count, rate) {
+    if (firstAudible < 0)
+      return;
+    const heardAt = playbackTime + firstAudible / rate;
+    if (heardAt - audibleUntil > SILENCE_S) {
+      const delays = kuvaro.stats.effectDelays;
+      const ms = performance.now() + (heardAt - audio.currentTime + (audio.baseLatency || 0)) * 1000 - lastPresent;
+      if (delays.length < 10000)
+        delays.push({ presents: kuvaro.stats.presents, ms, deviceMs: (audio.outputLatency || 0) * 1000 });
+    }
+    audibleUntil = playbackTime + count / rate;
+  }
   const held = new Set();    // codes of the keys the game was told are down
 
   const kuvaro = {
     // Counters a test or a benchmark reads; nothing in the page depends on them.
-    stats: { presents: 0, presentTimes: [], audioFrames: 0, audioPeak: 0, audioUnderruns: 0,
-             audioLeads: [] },
+    stats: { presents: 0, presentTimes: [], audioFrames: 0, audioPeak: 0, audioLate: 0, effectDelays: [] },
     test: { lines: [], refused: null },
 
     present(heap, pointer, width, height) {
       if (!image || image.data.buffer !== heap.buffer)
         image = new ImageData(new Uint8ClampedArray(heap.buffer, pointer, width * height * 4), width, height);
       draw.putImageData(image, 0, 0);
+      lastPresent = performance.now();
       const stats = kuvaro.stats;
       stats.presents++;
       if (stats.presentTimes.length < 100000)
@@ -48,8 +72,9 @@ var Module = (function () {
       canvas.style.cursor = shown ? '' : 'none';
     },
 
-    audioOpen() {
+    audioOpen(rate) {
       audioAllowed = typeof (window.AudioContext || window.webkitAudioContext) === 'function';
+      audioRate = rate;
       return audioAllowed;
     },
 
@@ -58,44 +83,6 @@ var Module = (function () {
       if (audio)
         audio.close();
       audio = null;
-    },
-
-    // Frames the game should mix now to keep the lead; none until the context runs.
-    audioWanted(rate) {
-      if (!audio || audio.state !== 'running')
-        return 0;
-      const now = audio.currentTime;
-      if (audioNext < now) {
-        if (audioNext !== 0)
-          kuvaro.stats.audioUnderruns++;
-        audioNext = now;
-      }
-      const leads = kuvaro.stats.audioLeads;
-      if (leads.length < 100000)
-        leads.push(audioNext - now);
-      return Math.max(0, Math.ceil((now + AUDIO_LEAD_S - audioNext) * rate));
-    },
-
-    audioPlay(heap16, pointer, count, rate) {
-      const buffer = audio.createBuffer(2, count, rate);
-      const left = buffer.getChannelData(0);
-      const right = buffer.getChannelData(1);
-      const first = pointer >> 1;
-      let peak = kuvaro.stats.audioPeak;
-      for (let i = 0; i < count; i++) {
-        const l = heap16[first + 2 * i];
-        const r = heap16[first + 2 * i + 1];
-        left[i] = l / 32768;
-        right[i] = r / 32768;
-        peak = Math.max(peak, Math.abs(l), Math.abs(r));
-      }
-      const source = audio.createBufferSource();
-      source.buffer = buffer;
-      source.connect(audio.destination);
-      source.start(audioNext);
-      audioNext += count / rate;
-      kuvaro.stats.audioFrames += count;
-      kuvaro.stats.audioPeak = peak;
     },
 
     testLine(line) {
@@ -124,18 +111,49 @@ var Module = (function () {
     },
   };
 
-  // Browsers let a page play sound only after a key press or a click on it.
+  // The device wants its next buffer: the game mixes it now, between its turns.
+  function mixInto(event) {
+    const out = event.outputBuffer;
+    if (event.playbackTime < audio.currentTime)
+      kuvaro.stats.audioLate++;
+    const left = out.getChannelData(0);
+    const right = out.getChannelData(1);
+    const pointer = running ? Module._web_audio_mix(out.length) : 0;
+    if (!pointer) {
+      left.fill(0);
+      right.fill(0);
+      return;
+    }
+    const heap16 = Module.HEAP16;
+    const first = pointer >> 1;
+    let peak = kuvaro.stats.audioPeak;
+    let firstAudible = -1;
+    for (let i = 0; i < out.length; i++) {
+      const l = heap16[first + 2 * i];
+      const r = heap16[first + 2 * i + 1];
+      left[i] = l / 32768;
+      right[i] = r / 32768;
+      const loudest = Math.max(Math.abs(l), Math.abs(r));
+      peak = Math.max(peak, loudest);
+      if (firstAudible < 0 && loudest > AUDIBLE)
+        firstAudible = i;
+    }
+    kuvaro.stats.audioFrames += out.length;
+    kuvaro.stats.audioPeak = peak;
+    noteEffect(event.playbackTime, firstAudible, out.length, out.sampleRate);
+  }
+
+  // Browsers let a page play sound only after a key press or a click on it. The context runs at
+  // the mixer's rate, so the buffers need no converting.
   function startAudio() {
     if (!audioAllowed)
       return;
     if (!audio) {
       const Context = window.AudioContext || window.webkitAudioContext;
-      try {
-        audio = new Context({ sampleRate: 44100, latencyHint: 'interactive' });
-      } catch (e) {
-        audio = new Context();  // the game's buffers carry their own rate either way
-      }
-      audioNext = 0;
+      audio = new Context({ sampleRate: audioRate, latencyHint: 'interactive' });
+      const node = audio.createScriptProcessor(AUDIO_BUFFER, 0, 2);
+      node.onaudioprocess = mixInto;
+      node.connect(audio.destination);
     }
     if (audio.state === 'suspended')
       audio.resume();

@@ -13,9 +13,8 @@ constexpr int WEB_SCREEN_H = 240;
 // Sets the text SDL_GetError returns.
 void web_set_error(const char* text);
 
-// Lets the page run until the SDL tick `until`: the sound is topped up first, and the wait is one
-// sleep, since a browser makes every nested timer last at least 4 ms. No sleep when the game has
-// events to poll, so that everything that came during a wait is read in the frame it came in.
+// Lets the page run until the SDL tick `until` (draw, take keys, play sound), in one sleep: a
+// browser makes every nested timer last at least 4 ms.
 void web_wait(uint32_t until);
 
 // Events waiting for SDL_PollEvent.
@@ -24,9 +23,6 @@ int web_events_queued();
 // or the queue is full.
 bool web_queue_key(const char* code, bool down);
 bool web_queue_key_sym(SDLKey sym, bool down);
-
-// Mixes what the page's audio needs to stay a little ahead of what it plays, and hands it over.
-void web_audio_top_up();
 
 // The test hook's part of every poll (script events that fall due) and every present (the trace).
 void web_test_poll();

@@ -87,9 +87,6 @@ Uint32 SDL_GetTicks()
 
 void web_wait(uint32_t until)
 {
-    web_audio_top_up();
-    if (queue_length != 0)
-        return;
     // To the fraction of a millisecond, so the game never wakes a little before `until` and has to
     // sleep again, which would cost the 4 ms a browser gives a nested timer at least.
     const double now = emscripten_get_now() - start_ms;

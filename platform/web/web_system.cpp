@@ -20,7 +20,10 @@ void platform_idle()
 
 void platform_idle_until(uint32_t deadline)
 {
-    web_wait(deadline);
+    // The round polls between its looks at the clock: what came during the last sleep is read in
+    // this frame, the sleep waiting until it has been.
+    if (web_events_queued() == 0)
+        web_wait(deadline);
 }
 
 int SDL_Init(Uint32 flags)

@@ -95,17 +95,23 @@ async function scriptFile(text) {
 // Both players' keys through a round: they walk in and each lands a reverse punch, then walks,
 // guards, kicks, crouches, turns and jumps. In a one-player match the keypad's keys go unread and
 // the computer plays fighter 2. Escape ends the match at frame 800.
+//
+// No two events share a frame. A frame that runs late (a busy machine) polls once, on every
+// platform but the simulated one, which never runs late: a second event of that frame would then
+// wait for the next one.
 const ROUND_PRESSES = [
-  [80, 132, 'd'], [80, 132, '[4]'], [138, 141, '1'], [340, 392, 'd'], [340, 392, '[4]'],
-  [398, 401, 'right shift'], [520, 560, 'd'], [540, 600, '[6]'], [580, 588, 'c'], [620, 640, '[2]'],
+  [80, 132, 'd'], [81, 133, '[4]'], [138, 141, '1'], [340, 392, 'd'], [341, 393, '[4]'],
+  [398, 401, 'right shift'], [520, 561, 'd'], [540, 600, '[6]'], [580, 588, 'c'], [620, 640, '[2]'],
   [624, 630, 'right shift'], [660, 663, 'z'], [690, 702, 'e'], [740, 743, '[7]'],
 ];
 function roundScript() {
-  const lines = [];
+  const events = [];
   for (const [down, up, key] of ROUND_PRESSES)
-    lines.push(`frame=${down} down ${key}`, `frame=${up} up ${key}`);
-  lines.push('frame=800 down escape');
-  return lines.join('\n') + '\n';
+    events.push([down, `down ${key}`], [up, `up ${key}`]);
+  events.push([800, 'down escape']);
+  events.sort((a, b) => a[0] - b[0]);
+  events.forEach(([frame], i) => assert.ok(i === 0 || frame !== events[i - 1][0], `two events at frame ${frame}`));
+  return events.map(([frame, what]) => `frame=${frame} ${what}`).join('\n') + '\n';
 }
 
 // A trace up to and including its first round end.
@@ -140,6 +146,13 @@ for (const [menuKey, name, cpuSeed] of [['Digit2', 'two players', -1], ['Digit1'
       assert.deepEqual(web[i], desktop[i], `trace line ${i + 1}`);
     // The comparison was worth making: fighter 1 landed its punch.
     assert.ok(web.some((line) => line.f1 && line.f1.score > 0), 'fighter 1 never scored');
+    // Every sound that broke a silence in the round (steps, strikes, hits) reached the audio output
+    // within 50 ms of the frame that started it (the sound device adds its own latency after that,
+    // which no page chooses). The title and the menu are the first two presents.
+    const delays = (await page.evaluate(() => Module.kuvaro.stats.effectDelays)).filter((d) => d.presents > 2);
+    assert.ok(delays.length > 0, 'no sound broke a silence in the round');
+    const slowest = Math.max(...delays.map((d) => d.ms));
+    assert.ok(slowest <= 50, `an effect sounded ${slowest.toFixed(1)} ms after its frame`);
     assert.deepEqual(errors, []);
     await page.close();
   });
