@@ -18,12 +18,22 @@ void platform_idle()
     web_wait(SDL_GetTicks() + 16);
 }
 
+// The deadline the last sleep was for: the frame's wait sleeps once, and spends what the timer left
+// of it polling, as the desktop spends the whole wait.
+static uint32_t slept_for;
+static bool slept;
+
 void platform_idle_until(uint32_t deadline)
 {
     // The round polls between its looks at the clock: what came during the last sleep is read in
     // this frame, the sleep waiting until it has been.
-    if (web_events_queued() == 0)
-        web_wait(deadline);
+    if (web_events_queued() != 0 || (slept && deadline == slept_for))
+        return;
+    slept = true;
+    slept_for = deadline;
+    // A browser's timer fires up to a millisecond or so after it was asked to, so the sleep ends a
+    // millisecond early and the frame then starts on its deadline, not wherever the timer lands.
+    web_wait(deadline - WEB_WAKE_EARLY_MS);
 }
 
 int SDL_Init(Uint32 flags)
