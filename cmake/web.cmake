@@ -17,7 +17,7 @@ add_library(platform_web STATIC ${WEB_SOURCES} ${CMAKE_SOURCE_DIR}/tools/kuvaro-
             ${CMAKE_SOURCE_DIR}/tools/common/trace_line.cpp)
 target_include_directories(platform_web PRIVATE ${CMAKE_SOURCE_DIR}/tools/kuvaro-sim
                            ${CMAKE_SOURCE_DIR}/tools/common)
-target_link_libraries(platform_web PUBLIC kuvaro_core keyboard)
+target_link_libraries(platform_web PUBLIC kuvaro_core keyboard rgb565)
 target_compile_options(platform_web PRIVATE ${KUVARO_WARNINGS})
 
 # The page's files sit beside what the link makes, with the desktop build's 48x48 icon as the tab's.

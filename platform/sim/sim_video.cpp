@@ -4,17 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "rgb565.h"
 #include "sim_internal.h"
-
-static SDL_PixelFormat rgb565 = [] {
-    SDL_PixelFormat f{};
-    f.BitsPerPixel = 16;
-    f.BytesPerPixel = 2;
-    f.Rloss = 3; f.Gloss = 2; f.Bloss = 3; f.Aloss = 8;
-    f.Rshift = 11; f.Gshift = 5; f.Bshift = 0;
-    f.Rmask = 0xF800; f.Gmask = 0x07E0; f.Bmask = 0x001F;
-    return f;
-}();
 
 static uint16_t surface_pixels[SIM_SCREEN_W * SIM_SCREEN_H];
 static uint16_t display[SIM_SCREEN_W * SIM_SCREEN_H];
@@ -26,7 +17,7 @@ static bool kept_ready;
 
 const SDL_PixelFormat* sim_screen_format()
 {
-    return &rgb565;
+    return rgb565_format();
 }
 
 void sim_set_must_lock(bool on)
@@ -60,13 +51,6 @@ void sim_video_reset()
     kept_ready = false;
 }
 
-Uint32 SDL_MapRGB(const SDL_PixelFormat* const format, const Uint8 r, const Uint8 g, const Uint8 b)
-{
-    return (static_cast<Uint32>(r >> format->Rloss) << format->Rshift) |
-           (static_cast<Uint32>(g >> format->Gloss) << format->Gshift) |
-           (static_cast<Uint32>(b >> format->Bloss) << format->Bshift);
-}
-
 static const char* text_or_null(const char* text)
 {
     return text ? text : "(null)";
@@ -90,7 +74,7 @@ SDL_Surface* SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags)
         std::memset(surface_pixels, 0, sizeof surface_pixels);
         surface = SDL_Surface{};
         surface.flags = (flags & SDL_FULLSCREEN) | (must_lock ? SDL_HWSURFACE : SDL_SWSURFACE);
-        surface.format = &rgb565;
+        surface.format = rgb565_format();
         surface.w = SIM_SCREEN_W;
         surface.h = SIM_SCREEN_H;
         surface.pitch = SIM_SCREEN_PITCH;

@@ -5,17 +5,8 @@
 
 #include <cstring>
 
+#include "rgb565.h"
 #include "web.h"
-
-static SDL_PixelFormat rgb565 = [] {
-    SDL_PixelFormat f{};
-    f.BitsPerPixel = 16;
-    f.BytesPerPixel = 2;
-    f.Rloss = 3; f.Gloss = 2; f.Bloss = 3; f.Aloss = 8;
-    f.Rshift = 11; f.Gshift = 5; f.Bshift = 0;
-    f.Rmask = 0xF800; f.Gmask = 0x07E0; f.Bmask = 0x001F;
-    return f;
-}();
 
 static uint16_t surface_pixels[WEB_SCREEN_W * WEB_SCREEN_H];
 static uint8_t canvas_pixels[WEB_SCREEN_W * WEB_SCREEN_H * 4];
@@ -33,13 +24,6 @@ EM_JS(void, js_show_cursor, (int shown), {
     Module.kuvaro.showCursor(shown != 0);
 });
 
-Uint32 SDL_MapRGB(const SDL_PixelFormat* const format, const Uint8 r, const Uint8 g, const Uint8 b)
-{
-    return (static_cast<Uint32>(r >> format->Rloss) << format->Rshift) |
-           (static_cast<Uint32>(g >> format->Gloss) << format->Gshift) |
-           (static_cast<Uint32>(b >> format->Bloss) << format->Bshift);
-}
-
 SDL_Surface* SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags)
 {
     if (width != WEB_SCREEN_W || height != WEB_SCREEN_H || (bpp != 16 && bpp != 0)) {
@@ -49,7 +33,7 @@ SDL_Surface* SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags)
     std::memset(surface_pixels, 0, sizeof surface_pixels);
     surface = SDL_Surface{};
     surface.flags = (flags & SDL_FULLSCREEN) | SDL_SWSURFACE;
-    surface.format = &rgb565;
+    surface.format = rgb565_format();
     surface.w = WEB_SCREEN_W;
     surface.h = WEB_SCREEN_H;
     surface.pitch = WEB_SCREEN_W * 2;
@@ -80,10 +64,7 @@ void SDL_UpdateRect(SDL_Surface* target, Sint32, Sint32, Uint32, Uint32)
         return;
     uint8_t* out = canvas_pixels;
     for (const uint16_t p : surface_pixels) {
-        const uint8_t r = p >> 11, g = (p >> 5) & 0x3F, b = p & 0x1F;
-        out[0] = static_cast<uint8_t>(r << 3 | r >> 2);
-        out[1] = static_cast<uint8_t>(g << 2 | g >> 4);
-        out[2] = static_cast<uint8_t>(b << 3 | b >> 2);
+        rgb565_widen(p, out);
         out[3] = 255;
         out += 4;
     }

@@ -46,6 +46,14 @@ async function gameAtTitle(script = '', cpuSeed = -1) {
   return game;
 }
 
+// The same page past its title, at the menu: a key, and the menu presented.
+async function gameAtMenu(script = '', cpuSeed = -1) {
+  const game = await gameAtTitle(script, cpuSeed);
+  await game.page.keyboard.press('Space');
+  await waitForPresents(game.page, 2);
+  return game;
+}
+
 // The trace lines the game has handed the page since the test run started, as records.
 async function traceLines(page) {
   return (await page.evaluate(() => Module.kuvaro.test.lines)).map((line) => JSON.parse(line));
@@ -134,9 +142,7 @@ async function simTrace(menuKey, roundScript, cpuSeed) {
 for (const [menuKey, name, cpuSeed] of [['Digit2', 'two players', -1], ['Digit1', 'one player against the computer', 4242]]) {
   test(`real keys start a match of ${name}, and its script plays it as kuvaro-sim does, frame by frame`, async () => {
     const script = roundScript();
-    const { page, errors } = await gameAtTitle(script, cpuSeed);
-    await page.keyboard.press('Space');
-    await waitForPresents(page, 2);
+    const { page, errors } = await gameAtMenu(script, cpuSeed);
     await page.keyboard.press(menuKey);
     await waitForRoundEnds(page, 1, 60000);
     const web = firstRound(withoutClock(await traceLines(page)));
@@ -158,35 +164,34 @@ for (const [menuKey, name, cpuSeed] of [['Digit2', 'two players', -1], ['Digit1'
   });
 }
 
-// Raw key events as a keyboard with NumLock off sends them: the keypad's digits arrive as
-// navigation keys (key "ArrowLeft", legacy keyCode 37) with their own codes (Numpad4).
-async function keyEvent(page, type, code, key, keyCode, location = 0) {
+// A key held for `ms` and let go, sent as raw events the way a keyboard with NumLock off sends
+// them: the keypad's digits arrive as navigation keys (key "ArrowLeft", legacy keyCode 37) with
+// codes of their own (Numpad4).
+async function holdKey(page, { code, key, keyCode, location }, ms) {
   const session = await page.createCDPSession();
-  await session.send('Input.dispatchKeyEvent', { type, code, key, windowsVirtualKeyCode: keyCode,
-                                                  nativeVirtualKeyCode: keyCode, location });
+  const event = { code, key, windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode, location };
+  await session.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...event });
+  await sleep(ms);
+  await session.send('Input.dispatchKeyEvent', { type: 'keyUp', ...event });
   await session.detach();
 }
+const KEYPAD_4_NUMLOCK_OFF = { code: 'Numpad4', key: 'ArrowLeft', keyCode: 37, location: 3 };
+const RIGHT_SHIFT = { code: 'ShiftRight', key: 'Shift', keyCode: 16, location: 2 };
 
 test('the keypad and right Shift play fighter 2 with NumLock off; the page neither scrolls nor finds', async () => {
-  const { page, errors } = await gameAtTitle();
-  await page.keyboard.press('Space');
-  await waitForPresents(page, 2);
+  const { page, errors } = await gameAtMenu();
   await page.keyboard.press('Digit2');
   // Past the jingle and the bow: fighter 2 stands in its stance.
   await page.waitForFunction(() => Module.kuvaro.test.lines.length > 90, { timeout: 30000, polling: 50 });
   const before = (await traceLines(page)).at(-1).f2;
   // Keypad 4 is "left", toward the opponent for fighter 2, who faces left: it walks in.
-  await keyEvent(page, 'rawKeyDown', 'Numpad4', 'ArrowLeft', 37, 3);
-  await sleep(400);
-  await keyEvent(page, 'keyUp', 'Numpad4', 'ArrowLeft', 37, 3);
+  await holdKey(page, KEYPAD_4_NUMLOCK_OFF, 400);
   await sleep(100);
   const walked = (await traceLines(page)).at(-1).f2;
   assert.ok(walked.x < before.x, `fighter 2 walked in (x ${before.x} -> ${walked.x})`);
   // Right Shift alone is fighter 2's reverse punch, a move of its own.
   const lines = (await traceLines(page)).length;
-  await keyEvent(page, 'rawKeyDown', 'ShiftRight', 'Shift', 16, 2);
-  await sleep(150);
-  await keyEvent(page, 'keyUp', 'ShiftRight', 'Shift', 16, 2);
+  await holdKey(page, RIGHT_SHIFT, 150);
   await sleep(300);
   const after = (await traceLines(page)).slice(lines).map((line) => line.f2);
   assert.ok(after.some((f2) => f2.input & 16), 'fighter 2 read the attack key');
@@ -204,7 +209,6 @@ test('sound starts with the first key: the audio context runs and the menu music
   const { page, errors } = await gameAtTitle();
   assert.equal(await page.evaluate(() => Module.kuvaro.audioContext()), null, 'no audio before a key');
   await page.keyboard.press('Space');
-  await waitForPresents(page, 2);
   await page.waitForFunction(() => Module.kuvaro.stats.audioFrames > 44100, { timeout: 10000, polling: 100 });
   const audio = await page.evaluate(() => ({ state: Module.kuvaro.audioContext().state, ...Module.kuvaro.stats }));
   assert.equal(audio.state, 'running');
@@ -214,9 +218,7 @@ test('sound starts with the first key: the audio context runs and the menu music
 });
 
 test('4. EXIT ends the game and the page says so, with a way to play again', async () => {
-  const { page, errors } = await gameAtTitle();
-  await page.keyboard.press('Space');
-  await waitForPresents(page, 2);
+  const { page, errors } = await gameAtMenu();
   await page.keyboard.press('Digit4');
   await page.waitForFunction(() => !document.getElementById('message').hidden, { timeout: 10000 });
   assert.match(await page.$eval('#message', (m) => m.textContent), /Kuvaro has ended/);

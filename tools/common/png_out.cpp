@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "rgb565.h"
+
 bool png_write_rgb565(const char* path, const void* pixels, int width, int height, int pitch)
 {
     FILE* file = std::fopen(path, "wb");
@@ -26,11 +28,7 @@ bool png_write_rgb565(const char* path, const void* pixels, int width, int heigh
     for (int y = 0; y < height; y++) {
         auto* src = reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(pixels) + y * pitch);
         for (int x = 0; x < width; x++) {
-            uint16_t p = src[x];
-            uint8_t r = p >> 11, g = (p >> 5) & 0x3F, b = p & 0x1F;
-            row[x * 3] = static_cast<png_byte>(r << 3 | r >> 2);
-            row[x * 3 + 1] = static_cast<png_byte>(g << 2 | g >> 4);
-            row[x * 3 + 2] = static_cast<png_byte>(b << 3 | b >> 2);
+            rgb565_widen(src[x], &row[x * 3]);
         }
         png_write_row(png, row.data());
     }

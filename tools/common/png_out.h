@@ -2,5 +2,5 @@
 #pragma once
 #include <cstdint>
 
-// Each 5-6-5 pixel is widened the usual way (c << 3 | c >> 2, c << 2 | c >> 4).
+// Each 5-6-5 pixel is widened as rgb565_widen does.
 bool png_write_rgb565(const char* path, const void* pixels, int width, int height, int pitch);
