@@ -16,6 +16,7 @@ var Module = (function () {
 
   let image = null;          // ImageData over the game's RGBA pixels, remade if its memory moves
   let audio = null;          // the AudioContext, made at the first key press or click
+  let processor = null;      // its node that asks the game for sound
   let audioAllowed = false;  // the game's sound library has opened its output
   let audioRate = 44100;     // the mixer's rate
   let running = false;       // the game has started and not ended
@@ -80,9 +81,14 @@ var Module = (function () {
 
     audioClose() {
       audioAllowed = false;
+      if (processor) {
+        processor.onaudioprocess = null;
+        processor.disconnect();
+      }
       if (audio)
         audio.close();
       audio = null;
+      processor = null;
     },
 
     testLine(line) {
@@ -114,11 +120,9 @@ var Module = (function () {
   // The device wants its next buffer: the game mixes it now, between its turns.
   function mixInto(event) {
     const out = event.outputBuffer;
-    if (event.playbackTime < audio.currentTime)
-      kuvaro.stats.audioLate++;
     const left = out.getChannelData(0);
     const right = out.getChannelData(1);
-    const pointer = running ? Module._web_audio_mix(out.length) : 0;
+    const pointer = running && audio ? Module._web_audio_mix(out.length) : 0;
     if (!pointer) {
       left.fill(0);
       right.fill(0);
@@ -138,6 +142,8 @@ var Module = (function () {
       if (firstAudible < 0 && loudest > AUDIBLE)
         firstAudible = i;
     }
+    if (event.playbackTime < audio.currentTime)
+      kuvaro.stats.audioLate++;
     kuvaro.stats.audioFrames += out.length;
     kuvaro.stats.audioPeak = peak;
     noteEffect(event.playbackTime, firstAudible, out.length, out.sampleRate);
@@ -151,9 +157,9 @@ var Module = (function () {
     if (!audio) {
       const Context = window.AudioContext || window.webkitAudioContext;
       audio = new Context({ sampleRate: audioRate, latencyHint: 'interactive' });
-      const node = audio.createScriptProcessor(AUDIO_BUFFER, 0, 2);
-      node.onaudioprocess = mixInto;
-      node.connect(audio.destination);
+      processor = audio.createScriptProcessor(AUDIO_BUFFER, 0, 2);
+      processor.onaudioprocess = mixInto;
+      processor.connect(audio.destination);
     }
     if (audio.state === 'suspended')
       audio.resume();
