@@ -201,6 +201,11 @@ test('the keypad and right Shift play fighter 2 with NumLock off; the page neith
     await page.keyboard.press(key);
   assert.equal(await page.evaluate(() => window.scrollY), 0, 'the page scrolled');
   assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
+  // The keyboard taken elsewhere on the page comes back to the game with a click on it.
+  await page.evaluate(() => { const help = document.getElementById('help'); help.tabIndex = -1; help.focus(); });
+  assert.notEqual(await page.evaluate(() => document.activeElement.id), 'screen');
+  await page.click('#screen');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
   assert.deepEqual(errors, []);
   await page.close();
 });
