@@ -125,11 +125,16 @@ uint64_t ogg_decode_frames(const OggDecoder* d)
     return d->frames;
 }
 
-// libvorbisfile's conversion: scaled by 32768, rounded to the nearest, clipped.
+// libvorbisfile's conversion: scaled by 32768, rounded to the nearest, clipped. Clipped before it
+// is rounded to an integer: damaged audio decodes to any float, infinities and NaN among them.
 static int16_t to_pcm16(float x)
 {
-    long v = std::lrint(x * 32768.0f);
-    return static_cast<int16_t>(v > 32767 ? 32767 : v < -32768 ? -32768 : v);
+    float v = x * 32768.0f;
+    if (v >= 32767.0f)
+        return 32767;
+    if (v <= -32768.0f)
+        return -32768;
+    return v == v ? static_cast<int16_t>(std::lrint(v)) : 0;
 }
 
 long ogg_decode_read(OggDecoder* d, int16_t* out, size_t capacity, int* channels)
