@@ -2,10 +2,9 @@
 // nothing outside the image whatever its pages and lengths state.
 #include "ogg_scan.h"
 
+#include <array>
 #include <cstring>
 #include <vector>
-
-#include <array>
 
 constexpr size_t PAGE_HEADER = 27;
 constexpr size_t PAGE_CHECKSUM = 22;  // where the page header holds its checksum
