@@ -2,17 +2,13 @@
 // channel table the mixer reads, the resampler, and the call log. Not for the game.
 #pragma once
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
 #include <thread>
 
-// Our own read callbacks; the header's static ones would be unused in most files.
-#define OV_EXCLUDE_STATIC_CALLBACKS
-#include <vorbis/vorbisfile.h>
-
 #include "fsound.h"
+#include "ogg_decode.h"
 
 constexpr int FS_MAX_CHANNELS = 32;
 
@@ -47,12 +43,13 @@ struct FSOUND_SAMPLE {
 };
 
 // An open stream. The decoder (the library's decoder thread, or the mixer itself when it runs on
-// the game thread) fills `ring` with stereo frames at the mix rate; the mixer empties it. Only the
-// decoder moves write_pos and only the mixer moves read_pos, so neither waits for the other.
+// the game thread or there is no decoder thread) fills `ring` with stereo frames at the mix rate;
+// the mixer empties it. Only the decoder moves write_pos and only the mixer moves read_pos, so
+// neither waits for the other.
 struct FSOUND_STREAM {
     int id;
     bool loop;
-    OggVorbis_File vf;        // owns the file
+    OggDecoder* decoder;      // owns the file
     int file_channels;
     Resampler resampler;
     uint32_t length;          // frames at the mix rate of one pass through the file
@@ -111,12 +108,9 @@ struct FsoundState {
     // go of what was just taken from it.
     std::atomic<uint32_t> mix_busy;
 
-    // Decoding: the list of open streams and their decoders, the decoder thread.
+    // Decoding: the list of open streams and their decoders.
     std::mutex decode_lock;
     FSOUND_STREAM* streams;
-    std::thread decoder;
-    bool decoder_quit;        // under decode_lock
-    std::condition_variable decoder_wake;
 };
 extern FsoundState fs;
 
@@ -131,8 +125,13 @@ void fs_detach_stream(FSOUND_STREAM* stream);
 // Decodes into the stream's ring until it is full or the file has ended. Caller holds
 // fs.decode_lock.
 void fs_stream_fill(FSOUND_STREAM* stream);
+// The decoder thread, which keeps every open stream's ring filled (decoder_thread.cpp), or none
+// where the platform has no threads (decoder_no_thread.cpp): chosen at link time. Started by
+// FSOUND_Init, stopped by FSOUND_Close.
 void fs_decoder_start();
 void fs_decoder_stop();
+// Whether a decoder thread fills the rings; without one the mixer decodes what it is short of.
+bool fs_decoder_threaded();
 // Closes every open stream (library shutdown).
 void fs_streams_release();
 bool fs_stream_is_open(const FSOUND_STREAM* stream);

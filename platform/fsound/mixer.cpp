@@ -37,13 +37,14 @@ static void add_sample(int32_t* acc, Voice* v, int frames, bool* fresh, bool* en
     *ended = v->position >= s->frames;
 }
 
-static void add_stream(int32_t* acc, FSOUND_STREAM* s, int frames, bool on_game_thread, bool* fresh, bool* ended)
+static void add_stream(int32_t* acc, FSOUND_STREAM* s, int frames, bool decode_here, bool* fresh, bool* ended)
 {
     uint64_t read = s->read_pos.load(std::memory_order_relaxed);
     uint64_t avail = s->write_pos.load(std::memory_order_acquire) - read;
-    if (avail < static_cast<uint64_t>(frames) && on_game_thread) {
+    if (avail < static_cast<uint64_t>(frames) && decode_here) {
         // A simulated device mixes on the game thread, as fast as its clock runs: decode what is
-        // missing here, so its output never depends on how fast the decoder thread ran.
+        // missing here, so its output never depends on how fast the decoder thread ran. Without a
+        // decoder thread nobody else would.
         std::lock_guard<std::mutex> hold(fs.decode_lock);
         fs_stream_fill(s);
         avail = s->write_pos.load(std::memory_order_acquire) - read;
@@ -88,12 +89,12 @@ void fsound_mix(int16_t* out, int frames)
     Voice voices[FS_MAX_CHANNELS];
     uint32_t generation[FS_MAX_CHANNELS];
     bool mixing;
-    bool on_game_thread;
+    bool decode_here;
     {
         // Held for the copy only; the mixing below runs on the copy.
         std::lock_guard<std::mutex> hold(fs.mix_lock);
         mixing = fs.mixing;
-        on_game_thread = std::this_thread::get_id() == fs.game_thread;
+        decode_here = !fs_decoder_threaded() || std::this_thread::get_id() == fs.game_thread;
         std::memcpy(voices, fs.voices, sizeof voices);
         std::memcpy(generation, fs.generation, sizeof generation);
     }
@@ -113,7 +114,7 @@ void fsound_mix(int16_t* out, int frames)
             if (voices[c].sample)
                 add_sample(acc, &voices[c], n, &fresh, &ended[c]);
             else if (voices[c].stream)
-                add_stream(acc, voices[c].stream, n, on_game_thread, &fresh, &ended[c]);
+                add_stream(acc, voices[c].stream, n, decode_here, &fresh, &ended[c]);
         }
         if (fresh)
             std::memset(acc, 0, sizeof(int32_t) * 2 * static_cast<size_t>(n));

@@ -63,5 +63,11 @@ uint64_t resampler_out_frames(uint64_t frames, uint32_t in_rate, uint32_t out_ra
 {
     if (in_rate == out_rate)
         return frames;
-    return (frames * out_rate + in_rate - 1) / in_rate;
+    // A length that a file states may be anything up to 2^63: whole runs of in_rate frames first,
+    // so the product cannot wrap, and a length past what 64 bits hold stays at the most they do.
+    uint64_t whole = frames / in_rate;
+    uint64_t part = frames % in_rate;
+    if (whole > (UINT64_MAX - out_rate) / out_rate)
+        return UINT64_MAX;
+    return whole * out_rate + (part * out_rate + in_rate - 1) / in_rate;
 }

@@ -80,66 +80,41 @@ static bool wav_decode(const uint8_t* data, size_t length, Pcm* pcm)
             }
             return true;
         }
-        at = body + size + (size & 1u);  // chunks are padded to an even length
-        if (at > length)
+        // Chunks are padded to an even length; a pad byte past the end ends the walk (compared as
+        // what is left, so the sum cannot wrap a 32-bit size).
+        if ((size & 1u) > length - body - size)
             break;
+        at = body + size + (size & 1u);
     }
     return false;
 }
 
-// Reads an OGG Vorbis image through vorbisfile's callbacks over the buffer.
-struct MemoryReader {
-    const uint8_t* data;
-    size_t length;
-    size_t at;
-};
-
-static size_t memory_read(void* ptr, size_t size, size_t count, void* source)
+// Reads an OGG Vorbis image front to back. Nothing the image states sizes anything here: the
+// frames are counted as they come, and too many of them is damage.
+static bool ogg_image_decode(const uint8_t* data, size_t length, Pcm* pcm)
 {
-    MemoryReader* m = static_cast<MemoryReader*>(source);
-    if (size == 0)
-        return 0;
-    size_t items = (m->length - m->at) / size;
-    if (items > count)
-        items = count;
-    std::memcpy(ptr, m->data + m->at, items * size);
-    m->at += items * size;
-    return items;
-}
-
-static bool ogg_decode(const uint8_t* data, size_t length, Pcm* pcm)
-{
-    MemoryReader reader = {data, length, 0};
-    // No seeking: the image is read once, front to back. A seekable open also searches the whole
-    // image for further links first, and on some damaged images libvorbisfile (1.3.7) loses the
-    // headers it read while doing so: up to hundreds of kilobytes a load, never given back.
-    ov_callbacks callbacks = {memory_read, nullptr, nullptr, nullptr};
-    OggVorbis_File vf;
-    if (ov_open_callbacks(&reader, &vf, nullptr, 0, callbacks) < 0)
+    int error = FMOD_ERR_NONE;
+    OggDecoder* decoder = ogg_decode_open_memory(data, length, &error);
+    if (!decoder)
         return false;
-    vorbis_info* vi = ov_info(&vf, -1);
-    bool ok = vi && vi->channels >= 1 && vi->rate >= static_cast<long>(MIN_RATE) && vi->rate <= static_cast<long>(MAX_RATE);
+    int in_channels = ogg_decode_channels(decoder);
+    long rate = ogg_decode_rate(decoder);
+    bool ok = in_channels >= 1 && rate >= static_cast<long>(MIN_RATE) && rate <= static_cast<long>(MAX_RATE);
     if (ok) {
-        int in_channels = vi->channels;
         pcm->channels = in_channels > 1 ? 2 : 1;
-        pcm->rate = static_cast<uint32_t>(vi->rate);
+        pcm->rate = static_cast<uint32_t>(rate);
         uint64_t max_frames = MAX_SAMPLE_FRAMES * pcm->rate / static_cast<uint32_t>(fs.mix_rate) + 1;
         std::vector<int16_t> block(4096);
         for (;;) {
-            int link = 0;
-            long got = ov_read(&vf, reinterpret_cast<char*>(block.data()),
-                               static_cast<int>(block.size() / in_channels * in_channels * 2), 0, 2, 1, &link);
-            if (got == OV_HOLE)
-                continue;
+            int ch = in_channels;
+            long got = ogg_decode_read(decoder, block.data(), block.size(), &ch);
             if (got < 0) {
                 ok = false;  // damage inside the image
                 break;
             }
             if (got == 0)
                 break;
-            vorbis_info* li = ov_info(&vf, link);
-            int ch = li && li->channels > 0 ? li->channels : in_channels;
-            size_t frames = static_cast<size_t>(got) / (2 * static_cast<size_t>(ch));
+            size_t frames = static_cast<size_t>(got);
             for (size_t f = 0; f < frames; ++f) {
                 pcm->data.push_back(block[f * ch]);
                 if (pcm->channels == 2)
@@ -151,7 +126,7 @@ static bool ogg_decode(const uint8_t* data, size_t length, Pcm* pcm)
             }
         }
     }
-    ov_clear(&vf);
+    ogg_decode_close(decoder);
     return ok;
 }
 
@@ -181,7 +156,7 @@ static FSOUND_SAMPLE* make_sample(const Pcm& pcm)
 static FSOUND_SAMPLE* load_image(const uint8_t* data, size_t length)
 {
     Pcm pcm;
-    bool ok = is_wav(data, length) ? wav_decode(data, length, &pcm) : ogg_decode(data, length, &pcm);
+    bool ok = is_wav(data, length) ? wav_decode(data, length, &pcm) : ogg_image_decode(data, length, &pcm);
     if (!ok || pcm.data.empty()) {
         fs_fail(FMOD_ERR_FILE_FORMAT);
         return nullptr;

@@ -1,6 +1,6 @@
 // stream.cpp -- OGG Vorbis music streams: opened from a file, decoded a little ahead of the mixer
-// into a ring by the library's decoder thread, played once or looped without a gap.
-#include <chrono>
+// into a ring (by the library's decoder thread, or by the mixer where there is none), played once
+// or looped without a gap.
 #include <climits>
 #include <cstring>
 
@@ -13,30 +13,9 @@
 constexpr uint32_t RING_FRAMES = 16384;
 // Input frames decoded per read.
 constexpr uint32_t READ_FRAMES = 1024;
-constexpr auto DECODER_PERIOD = std::chrono::milliseconds(5);
 // A playing stream whose position has not moved for this long sits on a stalled or lost device;
 // the wall clock then stands in for it.
 constexpr int64_t STALL_MS = 250;
-
-static size_t file_read(void* ptr, size_t size, size_t count, void* source)
-{
-    return std::fread(ptr, size, count, static_cast<FILE*>(source));
-}
-
-static int file_seek(void* source, ogg_int64_t offset, int whence)
-{
-    return fseeko(static_cast<FILE*>(source), static_cast<off_t>(offset), whence);
-}
-
-static int file_close(void* source)
-{
-    return std::fclose(static_cast<FILE*>(source));
-}
-
-static long file_tell(void* source)
-{
-    return std::ftell(static_cast<FILE*>(source));
-}
 
 bool fs_stream_is_open(const FSOUND_STREAM* stream)
 {
@@ -108,12 +87,10 @@ void fs_stream_fill(FSOUND_STREAM* s)
                 want = s->ring_frames - at;
             target = s->ring + 2 * static_cast<size_t>(at);
         }
-        int link = 0;
-        long got = ov_read(&s->vf, reinterpret_cast<char*>(target),
-                           static_cast<int>(want * 2 * static_cast<uint32_t>(s->file_channels)), 0, 2, 1, &link);
-        if (got == OV_HOLE)
-            continue;  // a gap in the data: what follows still plays
-        if (got == 0 && s->loop && s->decoded_since_rewind && ov_pcm_seek(&s->vf, 0) == 0) {
+        int channels = s->file_channels;
+        long got = ogg_decode_read(s->decoder, target, static_cast<size_t>(want) * static_cast<size_t>(s->file_channels),
+                                   &channels);
+        if (got == 0 && s->loop && s->decoded_since_rewind && ogg_decode_rewind(s->decoder)) {
             // The loop goes on from the first frame, through the same resampler, so no gap opens.
             s->decoded_since_rewind = false;
             continue;
@@ -122,9 +99,7 @@ void fs_stream_fill(FSOUND_STREAM* s)
             s->at_end = true;  // the end of the file, or damage from which nothing more can be read
             continue;
         }
-        vorbis_info* vi = ov_info(&s->vf, link);
-        int channels = vi && vi->channels > 0 ? vi->channels : s->file_channels;
-        uint32_t frames = static_cast<uint32_t>(got / (2 * channels));
+        uint32_t frames = static_cast<uint32_t>(got);
         if (target != s->scratch && channels == 2) {
             w += frames;
             s->decoded_since_rewind = true;
@@ -132,7 +107,7 @@ void fs_stream_fill(FSOUND_STREAM* s)
             continue;
         }
         if (target != s->scratch)  // a chained file changed its layout: take the long way
-            std::memmove(s->scratch, target, static_cast<size_t>(got));
+            std::memmove(s->scratch, target, sizeof(int16_t) * frames * static_cast<size_t>(channels));
         if (same_rate && channels <= 2) {
             ring_write_direct(s, &w, s->scratch, frames, channels);
         } else {
@@ -149,7 +124,7 @@ void fs_stream_fill(FSOUND_STREAM* s)
 
 static void release_stream(FSOUND_STREAM* s)
 {
-    ov_clear(&s->vf);
+    ogg_decode_close(s->decoder);
     delete[] s->ring;
     delete[] s->scratch;
     delete s;
@@ -157,40 +132,30 @@ static void release_stream(FSOUND_STREAM* s)
 
 static FSOUND_STREAM* open_stream(const char* filename, bool loop)
 {
-    FILE* file = std::fopen(filename, "rb");
-    if (!file) {
-        fs_fail(FMOD_ERR_FILE_NOTFOUND);
+    int error = FMOD_ERR_NONE;
+    OggDecoder* decoder = ogg_decode_open_file(filename, &error);
+    if (!decoder) {
+        fs_fail(error);
         return nullptr;
     }
-    FSOUND_STREAM* s = new FSOUND_STREAM();
-    ov_callbacks callbacks = {file_read, file_seek, file_close, file_tell};
-    int opened = ov_open_callbacks(file, &s->vf, nullptr, 0, callbacks);
-    if (opened < 0) {
-        std::fclose(file);
-        delete s;
-        fs_fail(opened == OV_ENOTVORBIS ? FMOD_ERR_FILE_FORMAT
-               : opened == OV_EVERSION ? FMOD_ERR_VERSION
-                                       : FMOD_ERR_FILE_BAD);
-        return nullptr;
-    }
-    vorbis_info* vi = ov_info(&s->vf, -1);
-    if (!vi || vi->channels < 1 || vi->rate < 1000 || vi->rate > 192000) {
-        ov_clear(&s->vf);
-        delete s;
+    int channels = ogg_decode_channels(decoder);
+    long rate = ogg_decode_rate(decoder);
+    if (channels < 1 || rate < 1000 || rate > 192000) {
+        ogg_decode_close(decoder);
         fs_fail(FMOD_ERR_FILE_FORMAT);
         return nullptr;
     }
+    FSOUND_STREAM* s = new FSOUND_STREAM();
+    s->decoder = decoder;
     s->loop = loop;
-    s->file_channels = vi->channels;
-    resampler_start(&s->resampler, static_cast<uint32_t>(vi->rate), static_cast<uint32_t>(fs.mix_rate));
-    ogg_int64_t total = ov_pcm_total(&s->vf, -1);
-    uint64_t length = total > 0 ? resampler_out_frames(static_cast<uint64_t>(total), static_cast<uint32_t>(vi->rate),
-                                                         static_cast<uint32_t>(fs.mix_rate))
-                                : 0;
+    s->file_channels = channels;
+    resampler_start(&s->resampler, static_cast<uint32_t>(rate), static_cast<uint32_t>(fs.mix_rate));
+    uint64_t length = resampler_out_frames(ogg_decode_frames(decoder), static_cast<uint32_t>(rate),
+                                           static_cast<uint32_t>(fs.mix_rate));
     s->length = length > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(length);
     s->ring_frames = RING_FRAMES;
     s->ring = new int16_t[2 * RING_FRAMES];
-    s->scratch = new int16_t[static_cast<size_t>(READ_FRAMES) * static_cast<size_t>(vi->channels)];
+    s->scratch = new int16_t[static_cast<size_t>(READ_FRAMES) * static_cast<size_t>(channels)];
     s->id = ++fs.streams_made;
     // Decoded ahead before anyone can play it, so playback starts at once.
     std::lock_guard<std::mutex> hold(fs.decode_lock);
@@ -260,7 +225,7 @@ void fs_detach_stream(FSOUND_STREAM* stream)
 static void rewind_stream(FSOUND_STREAM* s)
 {
     std::lock_guard<std::mutex> hold(fs.decode_lock);
-    ov_pcm_seek(&s->vf, 0);
+    ogg_decode_rewind(s->decoder);
     resampler_start(&s->resampler, s->resampler.in_rate, s->resampler.out_rate);
     s->write_pos.store(0);
     s->read_pos.store(0);
@@ -377,36 +342,6 @@ signed char FSOUND_Stream_Close(FSOUND_STREAM* stream)
     }
     fs_log("FSOUND_Stream_Close(%s) = %d", name, result);
     return result;
-}
-
-static void decoder_main()
-{
-    std::unique_lock<std::mutex> hold(fs.decode_lock);
-    while (!fs.decoder_quit) {
-        for (FSOUND_STREAM* s = fs.streams; s; s = s->next)
-            fs_stream_fill(s);
-        fs.decoder_wake.wait_for(hold, DECODER_PERIOD, [] { return fs.decoder_quit; });
-    }
-}
-
-void fs_decoder_start()
-{
-    {
-        std::lock_guard<std::mutex> hold(fs.decode_lock);
-        fs.decoder_quit = false;
-    }
-    fs.decoder = std::thread(decoder_main);
-}
-
-void fs_decoder_stop()
-{
-    {
-        std::lock_guard<std::mutex> hold(fs.decode_lock);
-        fs.decoder_quit = true;
-    }
-    fs.decoder_wake.notify_all();
-    if (fs.decoder.joinable())
-        fs.decoder.join();
 }
 
 void fs_streams_release()

@@ -56,10 +56,10 @@ bool reader_need(DataReader* reader, size_t n, const char* what, ...)
 
 bool reader_seek_item(DataReader* reader, size_t item_start, uint32_t stored_length, const char* what, ...)
 {
-    // The stored length is unsigned, so the next item never starts before this one did.
-    size_t next = item_start + stored_length;
-    if (next <= reader->size) {
-        reader->pos = next;
+    // The stored length is unsigned, so the next item never starts before this one did. Compared
+    // as what is left rather than summed, since the sum can wrap where size_t is 32 bits.
+    if (item_start <= reader->size && stored_length <= reader->size - item_start) {
+        reader->pos = item_start + stored_length;
         return true;
     }
     char item[200];
@@ -67,8 +67,9 @@ bool reader_seek_item(DataReader* reader, size_t item_start, uint32_t stored_len
     va_start(args, what);
     std::vsnprintf(item, sizeof item, what, args);
     va_end(args);
-    return load_fail(reader->error, "%s: file ends at byte %zu inside %s (its stored length %u runs to byte %zu)",
-                     reader->path, reader->size, item, stored_length, next);
+    return load_fail(reader->error, "%s: file ends at byte %zu inside %s (its stored length %u runs to byte %llu)",
+                     reader->path, reader->size, item, stored_length,
+                     static_cast<unsigned long long>(item_start) + stored_length);
 }
 
 void* reader_alloc(DataReader* reader, size_t bytes)

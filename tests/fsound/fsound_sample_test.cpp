@@ -91,23 +91,28 @@ TEST_F(SoundLibrary, releasing_samples_silences_them_and_keeps_the_library_start
     EXPECT_NEAR(peak(mix_frames(4410)), 16384, 400);
 }
 
-// Found by fuzzing: every load of this damaged image once lost 126 KB of decoded headers inside
-// libvorbisfile, which a seekable open made search the image for further links.
-TEST_F(SoundLibrary, damaged_ogg_image_leaves_no_memory_behind)
+// Found by fuzzing: every load of these damaged images once lost memory, 126 KB of decoded headers
+// inside libvorbisfile (which a seekable open made search the image for further links), and 7 KB
+// of codebook inside stb_vorbis (which an error path dropped).
+TEST_F(SoundLibrary, damaged_ogg_images_leave_no_memory_behind)
 {
-    std::vector<uint8_t> image = read_bytes(sound_fixture("damaged_headers_leak.ogg"));
-    ASSERT_FALSE(image.empty());
-    auto load = [&] {
-        FSOUND_Sample_Load(FSOUND_FREE, reinterpret_cast<const char*>(image.data()), 0x8029,
-                           static_cast<unsigned int>(image.size()));
-        fsound_debug_release_samples();
-    };
-    load();  // whatever is made once, on first use, is not a loss
-    const long long before = static_cast<long long>(mallinfo2().uordblks);
-    for (int i = 0; i < 20; ++i)
-        load();
-    // The allocator's per-thread caches move by a few kilobytes either way; the loss was 2.5 MB.
-    EXPECT_LT(static_cast<long long>(mallinfo2().uordblks) - before, 64 * 1024);
+    for (const char* file : {"damaged_headers_leak.ogg", "damaged_codebook_leak.ogg"}) {
+        SCOPED_TRACE(file);
+        std::vector<uint8_t> image = read_bytes(sound_fixture(file));
+        ASSERT_FALSE(image.empty());
+        auto load = [&] {
+            FSOUND_Sample_Load(FSOUND_FREE, reinterpret_cast<const char*>(image.data()), 0x8029,
+                               static_cast<unsigned int>(image.size()));
+            fsound_debug_release_samples();
+        };
+        load();  // whatever is made once, on first use, is not a loss
+        const long long before = static_cast<long long>(mallinfo2().uordblks);
+        for (int i = 0; i < 20; ++i)
+            load();
+        // The allocator's per-thread caches move by a few kilobytes either way; the losses were
+        // 2.5 MB and 140 KB.
+        EXPECT_LT(static_cast<long long>(mallinfo2().uordblks) - before, 64 * 1024);
+    }
 }
 
 // Images that are not what they claim: each is refused with code 10 and nothing past its end is

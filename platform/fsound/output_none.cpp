@@ -1,5 +1,5 @@
-// fuzz_output.cpp -- the sound library's output stage for the fuzz targets: there is no device, the
-// library runs with manual output and the target calls the mixer itself.
+// output_none.cpp -- an output stage with no device, for programs that start the library with
+// manual output and call the mixer themselves: the fuzz targets and fsound_web's native tests.
 #include "fsound_output.h"
 
 bool fsound_output_open(int, int)
