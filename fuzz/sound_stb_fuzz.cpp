@@ -2,7 +2,9 @@
 // decoder thread). Each input is loaded as a sample, as the character reader hands one over, and
 // opened as a music stream from a file, as the game opens its music: a stream that opens is looped
 // past its end, played again from the top, and mixed, so its length, rewind and ring are used the
-// way the game uses them.
+// way the game uses them. A mutated page fails its checksum, and the library gives stb_vorbis no
+// page from there on; so the input is also tried with every page's checksum made right, which
+// lets what the mutations did to the pages reach stb_vorbis itself.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -10,11 +12,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "fsound.h"
 #include "fsound_debug.h"
 #include "fsound_output.h"
+#include "ogg_scan.h"
 
 namespace {
 constexpr int MIX_RATE = 44100;
@@ -27,6 +32,39 @@ void close_library()
 {
     FSOUND_Close();
     unlink(music_path.c_str());
+}
+
+std::vector<uint8_t> resealed(const uint8_t* data, size_t size)
+{
+    std::vector<uint8_t> copy(data, data + size);
+    size_t at = 0;
+    while (size - at >= 27 && std::memcmp(copy.data() + at, "OggS", 4) == 0) {
+        size_t segments = copy[at + 26];
+        if (size - at - 27 < segments)
+            break;
+        size_t page = 27 + segments;
+        for (size_t i = 0; i < segments; ++i)
+            page += copy[at + 27 + i];
+        if (page > size - at)
+            break;
+        uint32_t checksum = ogg_page_checksum(copy.data() + at, page);
+        for (int i = 0; i < 4; ++i)
+            copy[at + 22 + static_cast<size_t>(i)] = static_cast<uint8_t>(checksum >> (8 * i));
+        at += page;
+    }
+    return copy;
+}
+
+void sample_path(const uint8_t* data, size_t size)
+{
+    FSOUND_SAMPLE* sample =
+        FSOUND_Sample_Load(FSOUND_FREE, reinterpret_cast<const char*>(data), FSOUND_LOADMEMORY, static_cast<unsigned>(size));
+    if (!sample)
+        return;
+    FSOUND_PlaySound(1, sample);
+    for (int block = 0; block < 4; block++)
+        fsound_mix(mixed, MIX_FRAMES);
+    fsound_debug_release_samples();
 }
 
 void stream_path(const uint8_t* data, size_t size)
@@ -70,14 +108,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    FSOUND_SAMPLE* sample =
-        FSOUND_Sample_Load(FSOUND_FREE, reinterpret_cast<const char*>(data), FSOUND_LOADMEMORY, static_cast<unsigned>(size));
-    if (sample) {
-        FSOUND_PlaySound(1, sample);
-        for (int block = 0; block < 4; block++)
-            fsound_mix(mixed, MIX_FRAMES);
-        fsound_debug_release_samples();
-    }
-    stream_path(data, size);
+    sample_path(data, size);
+    std::vector<uint8_t> sealed = resealed(data, size);
+    if (size > 0 && std::memcmp(sealed.data(), data, size) != 0)
+        sample_path(sealed.data(), size);
+    stream_path(sealed.data(), size);
     return 0;
 }

@@ -25,10 +25,11 @@ long ogg_decode_rate(const OggDecoder* decoder);
 // them (not checked against the audio); 0 when unknown.
 uint64_t ogg_decode_frames(const OggDecoder* decoder);
 
-// Decodes at most `capacity` values of interleaved 16-bit frames into out and returns the frames
-// written: 0 at the end of the stream or past damage that ends it, -1 for damage that nothing more
-// can be read past. *channels is the layout of what was written (a chained file's links may
-// differ; without chains it is always ogg_decode_channels). A gap in the data is passed over.
+// Decodes at most `capacity` values (at least one frame's) of interleaved 16-bit frames into out
+// and returns the frames written: 0 at the end, -1 for damage the decoder reports as such (a gap
+// it can pass over is passed over; damage it cannot find its way past may also end it with 0).
+// *channels is the layout of what was written: a chained file's links may differ (libvorbisfile
+// plays chains); otherwise it is always ogg_decode_channels.
 long ogg_decode_read(OggDecoder* decoder, int16_t* out, size_t capacity, int* channels);
 // Back to the first frame of a file; false when that cannot be done.
 bool ogg_decode_rewind(OggDecoder* decoder);

@@ -34,29 +34,28 @@ struct OggDecoder {
     int packet_at;
 };
 
-// Only the image's whole pages, from its first, go to stb_vorbis: it would refuse bytes before the
-// first page, and decode what it holds of a cut last page as noise, where libvorbisfile passes
-// over the first and plays up to the second. What stb_vorbis does not check is checked first.
+// Only the image's whole, undamaged pages, from its first, go to stb_vorbis: it would refuse bytes
+// before the first page, and decode a damaged page or what it holds of a cut one, where
+// libvorbisfile passes over the first and leaves out the others. What stb_vorbis does not check
+// is checked first.
 static OggDecoder* open_image(const uint8_t* data, size_t length, uint8_t* owned, int* error)
 {
     OggScan scan = ogg_scan(data, length);
+    // The codes libvorbisfile gives: no Vorbis stream (no identification header first, or an
+    // image that ends before its headers do), or damaged headers.
+    bool identified = scan.identified && (scan.headers == 3 || scan.damaged);
+    *error = identified ? FMOD_ERR_FILE_BAD : FMOD_ERR_FILE_FORMAT;
     stb_vorbis* vorbis = nullptr;
-    // The codes libvorbisfile gives: no Vorbis stream (also when its headers are cut short), or
-    // damaged headers.
-    bool vorbis_headers = scan.identified && scan.headers == 3 && scan.length <= static_cast<size_t>(MAX_FILE_BYTES);
-    *error = vorbis_headers ? FMOD_ERR_FILE_BAD : FMOD_ERR_FILE_FORMAT;
-    if (vorbis_headers && scan.comment_bytes <= MAX_COMMENT_BYTES) {
+    if (identified && scan.headers == 3 && scan.comment_bytes <= MAX_COMMENT_BYTES
+        && scan.length <= static_cast<size_t>(MAX_FILE_BYTES)) {
         ogg_stb_alloc_begin();
         vorbis = stb_vorbis_open_memory(data + scan.start, static_cast<int>(scan.length), nullptr, nullptr);
         ogg_stb_alloc_end(vorbis != nullptr);
     }
-    stb_vorbis_info info = {};
-    if (vorbis)
-        info = stb_vorbis_get_info(vorbis);
     // libvorbis encodes six channels as 5.1, its bass channel alone under a residue of type 2,
     // which stb_vorbis 1.22 reads past: all six come out as loud noise. Refused instead; the
     // game's music is stereo.
-    if (info.channels == FIVE_ONE_CHANNELS) {
+    if (vorbis && stb_vorbis_get_info(vorbis).channels == FIVE_ONE_CHANNELS) {
         stb_vorbis_close(vorbis);
         vorbis = nullptr;
         *error = FMOD_ERR_FILE_FORMAT;
@@ -65,6 +64,7 @@ static OggDecoder* open_image(const uint8_t* data, size_t length, uint8_t* owned
         delete[] owned;
         return nullptr;
     }
+    stb_vorbis_info info = stb_vorbis_get_info(vorbis);
     OggDecoder* d = new OggDecoder();
     d->vorbis = vorbis;
     d->file_bytes = owned;
@@ -125,11 +125,16 @@ uint64_t ogg_decode_frames(const OggDecoder* d)
     return d->frames;
 }
 
-// libvorbisfile's conversion: scaled by 32768, rounded to the nearest, clipped.
+// libvorbisfile's conversion: scaled by 32768, rounded to the nearest, clipped. Clipped before it
+// is rounded to an integer: damaged audio decodes to any float, infinities and NaN among them.
 static int16_t to_pcm16(float x)
 {
-    long v = std::lrint(x * 32768.0f);
-    return static_cast<int16_t>(v > 32767 ? 32767 : v < -32768 ? -32768 : v);
+    float v = x * 32768.0f;
+    if (v >= 32767.0f)
+        return 32767;
+    if (v <= -32768.0f)
+        return -32768;
+    return v == v ? static_cast<int16_t>(std::lrint(v)) : 0;
 }
 
 long ogg_decode_read(OggDecoder* d, int16_t* out, size_t capacity, int* channels)

@@ -24,6 +24,14 @@ std::vector<int16_t> mix_frames(int frames, int chunk)
     return out;
 }
 
+double rms(const std::vector<int16_t>& out, size_t from, size_t to)
+{
+    double sum = 0;
+    for (size_t i = 2 * from; i < 2 * to; ++i)
+        sum += static_cast<double>(out[i]) * out[i];
+    return std::sqrt(sum / static_cast<double>(2 * (to - from)));
+}
+
 void SoundLibrary::SetUp()
 {
     fsound_debug_manual_output(true);

@@ -22,6 +22,9 @@ std::vector<uint8_t> read_bytes(const std::string& path);
 
 // Interleaved stereo frames straight from fsound_mix, `chunk` frames per call as a device would.
 std::vector<int16_t> mix_frames(int frames, int chunk = 512);
+// Root mean square of frames [from, to) of interleaved stereo, both sides: about 11585 for a
+// half-scale tone, 0 for silence.
+double rms(const std::vector<int16_t>& out, size_t from, size_t to);
 
 // The library started on the manual output at 44100 Hz, 32 channels; closed afterwards.
 class SoundLibrary : public ::testing::Test {

@@ -21,14 +21,6 @@ static int largest_step(const std::vector<int16_t>& out, size_t from, size_t to)
     return largest;
 }
 
-static double rms(const std::vector<int16_t>& out, size_t from, size_t to)
-{
-    double sum = 0;
-    for (size_t i = 2 * from; i < 2 * to; ++i)
-        sum += static_cast<double>(out[i]) * out[i];
-    return std::sqrt(sum / static_cast<double>(2 * (to - from)));
-}
-
 TEST_F(SoundLibrary, lengths_are_in_frames_of_the_mix_rate)
 {
     struct Case {

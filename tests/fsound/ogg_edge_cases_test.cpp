@@ -5,7 +5,6 @@
 // six channels: see stb_decoder_test.cpp).
 #include <sys/resource.h>
 
-#include <cmath>
 #include <cstring>
 
 #include "fsound_fixture.h"
@@ -106,7 +105,10 @@ std::vector<Case> edge_cases()
         {"cut inside an audio page header", cut(whole, pages[3].at + 3), frames_to(whole, pages[2]), FMOD_ERR_NONE,
          frames_to(whole, pages[2]), false},
         {"garbage after the headers", scrambled(whole, audio, whole.size()), REFUSED, FMOD_ERR_NONE, 0, false},
-        {"a damaged audio page", scrambled(whole, pages[3].at - 100, pages[3].at + 100), SOME, FMOD_ERR_NONE, SOME,
+        {"a damaged identification page", scrambled(whole, 40, 50), REFUSED, FMOD_ERR_FILE_FORMAT, 0, false},
+        {"a damaged codebook page", scrambled(whole, pages[1].at + 200, pages[1].at + 300), REFUSED,
+         FMOD_ERR_FILE_BAD, 0, false},
+        {"a damaged audio page", scrambled(whole, pages[3].at + 1000, pages[3].at + 1200), SOME, FMOD_ERR_NONE, SOME,
          false},
         {"junk after the last page", junk_after, 441000, FMOD_ERR_NONE, 441000, true},
         {"junk before the first page", junk_before, 441000, FMOD_ERR_NONE, 441000, true},
@@ -139,14 +141,6 @@ std::vector<Case> edge_cases()
     };
 }
 
-double rms(const std::vector<int16_t>& out, size_t frames)
-{
-    double sum = 0;
-    for (size_t i = 0; i < 2 * frames; ++i)
-        sum += static_cast<double>(out[i]) * out[i];
-    return std::sqrt(sum / static_cast<double>(2 * frames));
-}
-
 long peak_memory_kb()
 {
     rusage usage;
@@ -175,7 +169,7 @@ TEST_F(SoundLibrary, ogg_images_at_the_edges_as_samples)
         }
         if (c.tone) {
             FSOUND_PlaySound(1, s);
-            EXPECT_GT(rms(mix_frames(static_cast<int>(frames)), frames), 9000.0);  // half scale: 11585
+            EXPECT_GT(rms(mix_frames(static_cast<int>(frames)), 0, frames), 9000.0);  // half scale: 11585
         }
         fsound_debug_release_samples();
     }
@@ -208,7 +202,7 @@ TEST_F(SoundLibrary, ogg_files_at_the_edges_as_streams)
         EXPECT_FALSE(fsound_debug_channel_busy(0));
         EXPECT_GE(FSOUND_Stream_GetPosition(s), length);
         if (c.tone) {
-            EXPECT_GT(rms(out, length), 9000.0);
+            EXPECT_GT(rms(out, 0, length), 9000.0);
         }
         FSOUND_Stream_Close(s);
     }

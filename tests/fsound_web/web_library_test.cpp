@@ -1,19 +1,10 @@
 // web_library_test.cpp -- what only the browser's build of the library does: with no decoder
 // thread the mixer decodes streams itself, on whatever thread calls it; and stb_vorbis refuses the
 // one layout it cannot decode.
-#include <cmath>
 #include <thread>
 
 #include "fsound_fixture.h"
 #include "test_support.h"
-
-static double rms(const std::vector<int16_t>& out, size_t from, size_t to)
-{
-    double sum = 0;
-    for (size_t i = 2 * from; i < 2 * to; ++i)
-        sum += static_cast<double>(out[i]) * out[i];
-    return std::sqrt(sum / static_cast<double>(2 * (to - from)));
-}
 
 // The ring holds 16384 frames decoded at open; past them only a decoder fills it. With no decoder
 // thread, a mixer that decoded only on the game thread would play silence from there on.
