@@ -79,7 +79,9 @@ play-web: web
 tests/web/node_modules/.package-lock.json: tests/web/package.json tests/web/package-lock.json
 	cd tests/web && npm ci --no-audit --no-fund
 
+# The data readers' tests built for WebAssembly (32-bit), under node; then the page in chromium.
 test-web: web tests/web/node_modules/.package-lock.json
+	node $(WEB_BUILD)/test_data_wasm32.js
 	KUVARO_BUILD=$(abspath $(BUILD)) node --test --test-reporter=spec tests/web/
 
 clean:

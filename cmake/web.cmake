@@ -62,3 +62,23 @@ if(EXISTS ${WEB_ICON})
 else()
   message(WARNING "${WEB_ICON} is missing (the desktop build draws it with ImageMagick): the page has no icon")
 endif()
+
+# The data readers' tests again, compiled for WebAssembly, whose size_t and pointers are 32 bits
+# wide, so that the readers' size checks are seen to hold there too; make test-web runs them under
+# node. GoogleTest comes as source with Debian's libgtest-dev. Emscripten's JavaScript cannot fetch
+# its .wasm by path under node, hence one file with the module inside.
+set(GTEST_SOURCE /usr/src/googletest/googletest)
+add_library(gtest_wasm32 STATIC ${GTEST_SOURCE}/src/gtest-all.cc ${GTEST_SOURCE}/src/gtest_main.cc)
+target_include_directories(gtest_wasm32 SYSTEM PUBLIC ${GTEST_SOURCE}/include PRIVATE ${GTEST_SOURCE})
+set(DATA_TESTS ${CMAKE_SOURCE_DIR}/tests/data)
+add_executable(test_data_wasm32 ${DATA_TESTS}/sprite_pack_test.cpp ${DATA_TESTS}/character_test.cpp
+  ${DATA_TESTS}/record_table_test.cpp ${DATA_TESTS}/data_reader_test.cpp
+  ${CMAKE_SOURCE_DIR}/tests/support/test_support.cpp)
+target_include_directories(test_data_wasm32 PRIVATE ${CMAKE_SOURCE_DIR}/tests/support ${DATA_TESTS})
+target_link_libraries(test_data_wasm32 PRIVATE kuvaro_core rgb565 fsound_output_none gtest_wasm32)
+target_compile_options(test_data_wasm32 PRIVATE ${KUVARO_WARNINGS})
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test_data_wasm32.scratch)
+target_compile_definitions(test_data_wasm32 PRIVATE KUVARO_BIN_DIR="${CMAKE_BINARY_DIR}/test_data_wasm32.scratch"
+  KUVARO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+target_link_options(test_data_wasm32 PRIVATE -sSINGLE_FILE=1 -sENVIRONMENT=node -sNODERAWFS=1
+  -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)

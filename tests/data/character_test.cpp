@@ -314,7 +314,7 @@ TEST(CharacterRead, EveryCutIsRefusedWithASentence)
 
 TEST(CharacterLoad, MissingFileAndFileOnDisk)
 {
-    screen_format = sim_screen_format();
+    screen_format = rgb565_format();
     LoadError error{};
     auto fighter = std::make_unique<Fighter>();
     EXPECT_FALSE(character_load(fighter.get(), "no/such/char.sch", &error));

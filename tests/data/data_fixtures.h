@@ -11,7 +11,7 @@
 #include "data/data_writer.h"
 #include "data/sprite_pack.h"
 #include "fighter/fighter.h"
-#include "sim.h"
+#include "rgb565.h"
 
 struct ByteBuilder {
     std::vector<uint8_t> bytes;
@@ -154,7 +154,7 @@ inline std::unique_ptr<PackResult> read_pack(const std::vector<uint8_t>& bytes, 
 {
     auto result = std::make_unique<PackResult>();
     reader_init(&result->reader, bytes.data(), bytes.size(), path, &result->error);
-    result->ok = pack_read(&result->reader, &result->pack, sim_screen_format());
+    result->ok = pack_read(&result->reader, &result->pack, rgb565_format());
     return result;
 }
 
@@ -173,7 +173,7 @@ inline std::unique_ptr<CharacterResult> read_character(const std::vector<uint8_t
     auto result = std::make_unique<CharacterResult>();
     reader_init(&result->reader, bytes.data(), bytes.size(), path, &result->error);
     result->reader.sample_sizes = &result->sample_sizes;
-    result->ok = character_read(&result->reader, &result->fighter, sim_screen_format());
+    result->ok = character_read(&result->reader, &result->fighter, rgb565_format());
     return result;
 }
 

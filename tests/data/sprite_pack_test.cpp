@@ -93,7 +93,7 @@ TEST(PackRead, PackColourMapIsBuiltFromThePackPalette)
     auto result = read_pack(pack_write(fixture_pack()));
     ASSERT_TRUE(result->ok) << result->error.text;
     ColourMap expected;
-    colour_map_from_palette(result->pack.palette, &expected, sim_screen_format());
+    colour_map_from_palette(result->pack.palette, &expected, rgb565_format());
     EXPECT_EQ(0, std::memcmp(&expected, &result->pack.colour_map, sizeof expected));
 }
 
@@ -146,7 +146,7 @@ TEST(PackRead, PrivatePaletteIsExactly768BytesWithItsOwnMap)
     EXPECT_EQ(0, std::memcmp(frame->palette, own.palette.data(), 768));
     EXPECT_NE(frame->colour_map, &result->pack.colour_map);
     ColourMap expected;
-    colour_map_from_palette(own.palette.data(), &expected, sim_screen_format());
+    colour_map_from_palette(own.palette.data(), &expected, rgb565_format());
     EXPECT_EQ(0, std::memcmp(&expected, frame->colour_map, sizeof expected));
     EXPECT_EQ(frame->uses_pack_palette, 0);
     EXPECT_EQ(plain->palette, result->pack.palette);
@@ -295,7 +295,7 @@ TEST(PackLoad, MissingFileIsRefused)
 {
     SpritePack pack{};
     LoadError error{};
-    EXPECT_FALSE(pack_load("no/such/pack.ssp", &pack, sim_screen_format(), &error));
+    EXPECT_FALSE(pack_load("no/such/pack.ssp", &pack, rgb565_format(), &error));
     EXPECT_STREQ(error.text, "no/such/pack.ssp: cannot be opened (No such file or directory)");
 }
 
