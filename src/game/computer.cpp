@@ -246,7 +246,7 @@ uint8_t away(const Fighter* fighter, int32_t x)
 // Whether the fighter has its back to someone standing at x, by the rule the hit reactions use.
 bool facing_away(const Fighter* fighter, int32_t x)
 {
-    return x < fighter->x ? fighter->facing == 0 : fighter->facing == 1;
+    return !fighter_faces(fighter->x, fighter->facing, x);
 }
 
 bool cornered(const Fighter* fighter, int32_t opponent_x)

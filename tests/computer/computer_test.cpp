@@ -273,7 +273,7 @@ void idle_player_frame()
 
 bool second_faces_first()
 {
-    return fighter1.x < fighter2.x ? fighter2.facing == 1 : fighter2.facing == 0;
+    return fighter_faces(fighter2.x, fighter2.facing, fighter1.x);
 }
 
 // The frames a tap of the turn takes from the first press to the flip at the latest: the roll's

@@ -28,13 +28,6 @@ SimRun play_against(const std::string& player, int belt, int rounds)
     return sim_run(dir, options);
 }
 
-bool second_faces_first(const TraceLine& line)
-{
-    const long x1 = fighter_value(line, 1, "x");
-    const long x2 = fighter_value(line, 2, "x");
-    return x1 < x2 ? fighter_value(line, 2, "facing") == 1 : fighter_value(line, 2, "facing") == 0;
-}
-
 class Crossing : public testing::Test {
 protected:
     void SetUp() override
@@ -55,7 +48,7 @@ TEST_F(Crossing, TheComputerTurnsOnAnIdlePlayerWhoWalkedThroughItAndStrikes)
         bool struck_after_crossing = false;
         for (const TraceLine& line : frames_of_kind(run, "round")) {
             const long score = fighter_value(line, 2, "score");
-            if (!second_faces_first(line)) {
+            if (!faces_the_other(line, 2)) {
                 if (away == 0) {
                     crossings++;
                     score_when_crossed = score;

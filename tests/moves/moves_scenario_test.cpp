@@ -237,15 +237,6 @@ TEST_F(KaratekaMoves, FixedMovesComeAndGoWithTheirKeys)
     }
 }
 
-// Whether fighter `who` faces the other one in a frame, by the rule the hit reactions use.
-bool faces_other(const TraceLine& line, int who)
-{
-    const int other = 3 - who;
-    const long x = fighter_value(line, who, "x");
-    const long other_x = fighter_value(line, other, "x");
-    return other_x < x ? fighter_value(line, who, "facing") == 1 : fighter_value(line, who, "facing") == 0;
-}
-
 // A fighter who has got past the other, or never has, taps down and back: it turns round on the
 // spot. Fighter 1's down + left is Z and fighter 2's down + right is keypad 3, each down and back
 // for a fighter facing the way it started.
@@ -291,14 +282,14 @@ TEST_F(KaratekaMoves, ATapOfDownAndBackTurnsTheFighterRound)
         for (const TraceLine& line : frames_of_kind(run, "round")) {
             const long frame = round_frame_of(line);
             if (frame == tap_at - 1) {
-                crossed_at_tap = !faces_other(line, c.who);
+                crossed_at_tap = !faces_the_other(line, c.who);
                 x_at_tap = fighter_value(line, c.who, "x");
                 facing_at_tap = fighter_value(line, c.who, "facing");
             }
             if (frame >= tap_at && turned_at < 0 && fighter_value(line, c.who, "facing") != facing_at_tap) {
                 turned_at = frame;
                 x_turned = fighter_value(line, c.who, "x");
-                faces_after_turn = faces_other(line, c.who);
+                faces_after_turn = faces_the_other(line, c.who);
             }
         }
         ASSERT_EQ(crossed_at_tap, c.crossed) << c.name << ": the fighters do not stand as the case needs";

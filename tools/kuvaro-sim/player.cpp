@@ -117,8 +117,7 @@ void choose_through()
 // Whether fighter 2 has its back to fighter 1, by the rule the hit reactions use.
 bool second_faces_away()
 {
-    const bool faces = fighter1.x < fighter2.x ? fighter2.facing == 1 : fighter2.facing == 0;
-    return !faces;
+    return !fighter_faces(fighter2.x, fighter2.facing, fighter1.x);
 }
 
 void count_facing_away()
