@@ -436,7 +436,8 @@ void decide(Fighter* fighter, const ComputerSkill& skill)
 }  // namespace
 
 bool computer_idle;
-int32_t computer_belt_override = -1;
+int32_t computer_belt_override[2] = {-1, -1};
+uint32_t computer_dice_mix[2];
 
 ComputerSkill computer_skill(int32_t belt)
 {
@@ -449,9 +450,12 @@ ComputerSkill computer_skill(int32_t belt)
 
 void computer_match_start(uint32_t seed)
 {
-    for (ComputerState& c : computers) {
+    for (int32_t i = 0; i < 2; i++) {
+        ComputerState& c = computers[i];
         c = {};
-        c.random = seed ? seed : 0x9E3779B9u;  // xorshift must not start at zero
+        c.random = seed ^ computer_dice_mix[i];
+        if (c.random == 0)
+            c.random = 0x9E3779B9u;  // xorshift must not start at zero
         c.last_threat_move = -1;
         seed = seed * 2654435761u + 1;
     }
@@ -461,12 +465,14 @@ void computer_control(Fighter* fighter, const Fighter* opponent)
 {
     if (computer_idle || !fighter->moves)
         return;
-    active = &computers[fighter == &fighter1 ? 0 : 1];
+    const int32_t which = fighter == &fighter1 ? 0 : 1;
+    active = &computers[which];
     if (fighter->moves != active->known_moves)
         learn_techniques(fighter->moves);
     look_at(opponent);
     notice_hits(fighter, opponent);
-    ComputerSkill skill = computer_skill(computer_belt_override >= 0 ? computer_belt_override : fighter->belt);
+    const int32_t override = computer_belt_override[which];
+    ComputerSkill skill = computer_skill(override >= 0 ? override : fighter->belt);
 
     // An opponent seen getting behind ends whatever was planned: the fighter turns round first.
     const bool behind = opponent_behind(fighter, skill.reaction_frames);

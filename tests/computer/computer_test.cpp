@@ -35,7 +35,7 @@ void load_karateka()
 void start_round(int32_t belt)
 {
     computer_idle = false;
-    computer_belt_override = -1;
+    computer_belt_override[1] = -1;
     fighter2.belt = static_cast<uint8_t>(belt);
     fighter1.points = fighter2.points = 4;
     fighter1.score = fighter2.score = 0;
