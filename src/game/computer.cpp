@@ -49,7 +49,6 @@ constexpr uint16_t INPUT_MAX = 31;
 // the fighter round on the spot.
 constexpr uint8_t TURN_INPUT = INPUT_DOWN | INPUT_BACK;
 constexpr int32_t TURN_PRESS_FRAMES = 3;
-constexpr int32_t TURN_SETTLE_FRAMES = 8;
 // After a hit the clock stops and both fighters go back to their marks when it runs again; a hit
 // landed before then restarts the wait, so the computer lets the pause run out rather than pile on.
 constexpr int32_t PAUSE_FRAMES = HIT_PAUSE_FRAMES;
@@ -346,7 +345,8 @@ bool opponent_behind(const Fighter* fighter, int32_t reaction_frames)
 }
 
 // Opponent behind: turn round, as a player would with a tap of down and back. That needs a step
-// that takes input, and the stance; until then the fighter lets go of its keys and waits.
+// that takes input, and the stance; until then the fighter lets go of its keys and waits. Once the
+// key is up, computer_control waits for the turn to come round.
 void plan_turn(const Fighter* fighter)
 {
     active->plan_turns = true;
@@ -356,7 +356,13 @@ void plan_turn(const Fighter* fighter)
         return;
     }
     plan_add(TURN_INPUT, TURN_PRESS_FRAMES);
-    plan_add(0, TURN_SETTLE_FRAMES);
+    plan_add(0, 1);
+}
+
+// A tapped turn comes round only while the keys stay up: from letting go until the fighter flips.
+bool turning(const Fighter* fighter)
+{
+    return fighter->turn_pending || (fighter->move_id == MOVE_ROLL_BACK && fighter->direction < 0);
 }
 
 void decide(Fighter* fighter, const ComputerSkill& skill)
@@ -473,6 +479,13 @@ void computer_control(Fighter* fighter, const Fighter* opponent)
     notice_hits(fighter, opponent);
     const int32_t override = computer_belt_override[which];
     ComputerSkill skill = computer_skill(override >= 0 ? override : fighter->belt);
+
+    // A tap of the turn is let go: keep the keys up until it has come round, whatever was planned.
+    if (turning(fighter)) {
+        plan_clear();
+        fighter->input = 0;
+        return;
+    }
 
     // An opponent seen getting behind ends whatever was planned: the fighter turns round first.
     const bool behind = opponent_behind(fighter, skill.reaction_frames);
