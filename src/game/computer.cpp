@@ -10,6 +10,7 @@ namespace {
 // What a player can see of the opponent in one frame.
 struct Sighting {
     int32_t x;
+    uint8_t facing;
     int32_t move_id;
     uint32_t attack_class;
     uint8_t armed;
@@ -22,7 +23,9 @@ struct Technique {
     uint8_t stance;
     int32_t ideal_distance;
     int32_t score_value;
-    int32_t reach_min, reach_max;  // distances at which its boxes meet a standing opponent's body
+    // Distances at which its boxes meet a standing opponent's body, by the way the opponent stands:
+    // [FACES] facing the striker, [TURNED] with its back to it. A body is not the same front and back.
+    int32_t reach_min[2], reach_max[2];
     int32_t advance;  // the farthest it carries the fighter forward
     bool holds;  // has a hold step: keeping the keys down keeps the limb out
 };
@@ -39,6 +42,8 @@ constexpr int32_t PACE_FRAMES = 10;
 constexpr int32_t HISTORY = 48;  // longer than the slowest reaction and that look together
 constexpr int32_t MAX_TECHNIQUES = 64;
 constexpr int32_t MAX_PLAN = 4;
+constexpr int32_t FACES = 0;   // the opponent faces the computer's fighter
+constexpr int32_t TURNED = 1;  // the opponent has its back to it
 constexpr int32_t GUARD_REACH = 60;  // the distance under which holding back guards
 constexpr int32_t WALL_MARGIN = 24;
 // The closest the computer comes to its opponent by its own steps, so it never passes through.
@@ -62,7 +67,7 @@ struct ComputerState {
     const RecordTable* known_moves;  // the move table the techniques were read from
     Technique techniques[MAX_TECHNIQUES];
     int32_t technique_count;
-    int32_t reach_near, reach_far;  // the closest and farthest any technique strikes
+    int32_t reach_near[2], reach_far[2];  // the closest and farthest any technique strikes, by side
     int32_t ideal_near;             // the smallest ideal distance of any technique
     PlanStep plan[MAX_PLAN];
     int32_t plan_length;
@@ -109,10 +114,10 @@ int32_t distance_between(int32_t a, int32_t b)
     return a > b ? a - b : b - a;
 }
 
-// Widens [low, high] by the distances at which a strike from this step meets a standing opponent who
-// faces the striker: attacker at 0 facing right, moved on by `ahead` and raised by `rise`.
-void widen_reach(const MoveStep* step, const RecordTable* body, int32_t ahead, int32_t rise, int32_t* low,
-                 int32_t* high)
+// Widens a technique's reach by the distances at which a strike from this step meets a standing
+// opponent, facing the striker or turned away: attacker at 0 facing right, moved on by `ahead` and
+// raised by `rise`; the opponent's body mirrored when it faces the striker.
+void widen_reach(const MoveStep* step, const RecordTable* body, int32_t ahead, int32_t rise, Technique* t)
 {
     for (int32_t a = 0; a < step->attack_boxes->count; a++) {
         const HitBox* strike = table_get<HitBox>(step->attack_boxes, a);
@@ -120,12 +125,14 @@ void widen_reach(const MoveStep* step, const RecordTable* body, int32_t ahead, i
             const HitBox* target = table_get<HitBox>(body, b);
             if (rise + strike->y1 > target->y2 || rise + strike->y2 < target->y1)
                 continue;  // passes over or under it
-            const int32_t nearest = ahead + strike->x1 + target->x1;
-            const int32_t farthest = ahead + strike->x2 + target->x2;
-            if (nearest < *low)
-                *low = nearest;
-            if (farthest > *high)
-                *high = farthest;
+            const int32_t nearest[2] = {ahead + strike->x1 + target->x1, ahead + strike->x1 - target->x2};
+            const int32_t farthest[2] = {ahead + strike->x2 + target->x2, ahead + strike->x2 - target->x1};
+            for (int32_t side = FACES; side <= TURNED; side++) {
+                if (nearest[side] < t->reach_min[side])
+                    t->reach_min[side] = nearest[side];
+                if (farthest[side] > t->reach_max[side])
+                    t->reach_max[side] = farthest[side];
+            }
         }
     }
 }
@@ -134,8 +141,8 @@ void learn_techniques(const RecordTable* moves)
 {
     active->known_moves = moves;
     active->technique_count = 0;
-    active->reach_near = 1 << 30;
-    active->reach_far = 0;
+    active->reach_near[FACES] = active->reach_near[TURNED] = 1 << 30;
+    active->reach_far[FACES] = active->reach_far[TURNED] = 0;
     active->ideal_near = 1 << 30;
     // The opponent is the same karateka: its stance shows where it can be struck.
     const Move* stance = table_get<Move>(moves, table_find_id(moves, MOVE_STANCE));
@@ -145,7 +152,7 @@ void learn_techniques(const RecordTable* moves)
         const Move* move = table_get<Move>(moves, m);
         if (move->trigger == 0 || move->trigger > INPUT_MAX || !move->steps)
             continue;
-        Technique t{move->trigger, move->stance, -1, 0, 1 << 30, -(1 << 30), 0, false};
+        Technique t{move->trigger, move->stance, -1, 0, {1 << 30, 1 << 30}, {-(1 << 30), -(1 << 30)}, 0, false};
         int32_t ahead = 0, rise = 0;
         for (int32_t s = 0; s < move->steps->count; s++) {
             const MoveStep* step = table_get<MoveStep>(move->steps, s);
@@ -163,22 +170,27 @@ void learn_techniques(const RecordTable* moves)
                 t.ideal_distance = step->ideal_distance;
                 t.score_value = step->score_value > 0 ? step->score_value : 1;
             }
-            widen_reach(step, body, ahead, rise, &t.reach_min, &t.reach_max);
+            widen_reach(step, body, ahead, rise, &t);
         }
         // One that never strikes a standing opponent in front (a kick behind the fighter) is not a
         // technique for facing someone.
-        if (t.ideal_distance < 0 || t.reach_max < t.reach_min || t.reach_max < 0)
+        if (t.ideal_distance < 0 || t.reach_max[FACES] < t.reach_min[FACES] || t.reach_max[FACES] < 0)
             continue;
         active->techniques[active->technique_count++] = t;
-        if (t.reach_min < active->reach_near)
-            active->reach_near = t.reach_min;
-        if (t.reach_max > active->reach_far)
-            active->reach_far = t.reach_max;
+        for (int32_t side = FACES; side <= TURNED; side++) {
+            if (t.reach_min[side] < active->reach_near[side])
+                active->reach_near[side] = t.reach_min[side];
+            if (t.reach_max[side] > active->reach_far[side])
+                active->reach_far[side] = t.reach_max[side];
+        }
         if (t.ideal_distance < active->ideal_near)
             active->ideal_near = t.ideal_distance;
     }
-    if (active->technique_count == 0)
-        active->reach_near = active->reach_far = active->ideal_near = 40;
+    if (active->technique_count == 0) {
+        for (int32_t side = FACES; side <= TURNED; side++)
+            active->reach_near[side] = active->reach_far[side] = 40;
+        active->ideal_near = 40;
+    }
 }
 
 void look_at(const Fighter* opponent)
@@ -186,8 +198,8 @@ void look_at(const Fighter* opponent)
     const Sighting& before = active->seen[(active->seen_next + HISTORY - 1) % HISTORY];
     const bool unmoved = active->seen_count > 0 && before.x == opponent->x && before.move_id == opponent->move_id;
     const MoveStep* step = opponent->step;
-    Sighting s{opponent->x, opponent->move_id, step ? (step->flags & STEP_ATTACK_CLASS) : 0u, opponent->armed,
-               unmoved ? before.still + 1 : 0};
+    Sighting s{opponent->x, opponent->facing, opponent->move_id, step ? (step->flags & STEP_ATTACK_CLASS) : 0u,
+               opponent->armed, unmoved ? before.still + 1 : 0};
     active->seen[active->seen_next] = s;
     active->seen_next = (active->seen_next + 1) % HISTORY;
     if (active->seen_count < HISTORY)
@@ -230,6 +242,12 @@ void plan_clear()
     active->plan_turns = false;
 }
 
+// How the opponent seen stands toward the fighter: which of a technique's reaches applies.
+int32_t side_of(const Fighter* fighter, const Sighting& seen)
+{
+    return fighter_faces(seen.x, seen.facing, fighter->x) ? FACES : TURNED;
+}
+
 // Input bits are relative to the fighter's facing: which bit walks toward x?
 uint8_t toward(const Fighter* fighter, int32_t x)
 {
@@ -254,29 +272,29 @@ bool cornered(const Fighter* fighter, int32_t opponent_x)
                                     : FIGHTER_MAX_X - fighter->x < WALL_MARGIN;
 }
 
-// Whether the technique can be started from this stance and is worth trying at this distance;
-// `misjudged` stretches the reach the fighter believes it has.
-bool technique_fits(const Technique& t, int32_t distance, const ComputerSkill& skill, uint8_t stance,
+// Whether the technique can be started from this stance and is worth trying at this distance against
+// an opponent standing that way (side); `misjudged` stretches the reach the fighter believes it has.
+bool technique_fits(const Technique& t, int32_t distance, int32_t side, const ComputerSkill& skill, uint8_t stance,
                     int32_t misjudged)
 {
     const bool startable = t.stance == stance || (t.stance == 1 && stance == 0);
-    const bool in_reach = distance >= t.reach_min && distance <= t.reach_max + misjudged;
+    const bool in_reach = distance >= t.reach_min[side] && distance <= t.reach_max[side] + misjudged;
     // A technique that would carry the fighter through its opponent is no technique here.
     const bool stops_short = distance - t.advance >= PASSING_GAP;
     const bool near_ideal = distance_between(distance, t.ideal_distance) <= skill.distance_slack;
     return startable && in_reach && stops_short && near_ideal;
 }
 
-bool any_technique_fits(int32_t distance, const ComputerSkill& skill, uint8_t stance)
+bool any_technique_fits(int32_t distance, int32_t side, const ComputerSkill& skill, uint8_t stance)
 {
     for (int32_t i = 0; i < active->technique_count; i++)
-        if (technique_fits(active->techniques[i], distance, skill, stance, 0))
+        if (technique_fits(active->techniques[i], distance, side, skill, stance, 0))
             return true;
     return false;
 }
 
 // Picks a technique that fits the distance, the better ones more often; -1 when none fits.
-int32_t choose_technique(int32_t distance, const ComputerSkill& skill, uint8_t stance)
+int32_t choose_technique(int32_t distance, int32_t side, const ComputerSkill& skill, uint8_t stance)
 {
     int32_t weights[MAX_TECHNIQUES];
     int32_t total = 0;
@@ -286,7 +304,7 @@ int32_t choose_technique(int32_t distance, const ComputerSkill& skill, uint8_t s
         const Technique& t = active->techniques[i];
         int32_t off = distance_between(distance, t.ideal_distance);
         weights[i] = 0;
-        if (technique_fits(t, distance, skill, stance, misjudged)) {
+        if (technique_fits(t, distance, side, skill, stance, misjudged)) {
             // Closer to the ideal distance and a higher score weigh more; a grey belt barely cares.
             int32_t fit = skill.distance_slack + 1 - off;
             int32_t care = skill.distance_slack < 14 ? 8 - skill.distance_slack / 2 : 1;
@@ -314,11 +332,6 @@ void plan_attack(const Technique& t, uint8_t stance, const ComputerSkill& skill)
         press += roll_between(4, 14);
     plan_add(static_cast<uint8_t>(t.trigger), press);
     plan_add(0, roll_between(skill.idle_min / 2, skill.idle_max / 2));
-}
-
-int32_t computer_reach()
-{
-    return active->reach_far;
 }
 
 // Points taken or score won, by either fighter, is a hit, seen on the HUD as a player sees it;
@@ -371,6 +384,8 @@ void decide(Fighter* fighter, const ComputerSkill& skill)
     const int32_t opponent_x = judged_x(skill.reaction_frames);
     int32_t distance = distance_between(fighter->x, opponent_x);
     uint8_t stance = fighter->step ? fighter->step->stance : 0;
+    // Its facing shows on the screen, and a body is not struck at the same distances front and back.
+    const int32_t side = side_of(fighter, seen);
 
     if (opponent_behind(fighter, skill.reaction_frames)) {
         plan_turn(fighter);
@@ -396,7 +411,7 @@ void decide(Fighter* fighter, const ComputerSkill& skill)
 
     if (active->pause_left > 0) {
         // Between a hit and the restart: keep out of reach, attack nothing.
-        if (distance < computer_reach() + 8)
+        if (distance < active->reach_far[side] + 8)
             plan_add(away(fighter, opponent_x), 6);
         else
             plan_add(0, 6);
@@ -406,19 +421,19 @@ void decide(Fighter* fighter, const ComputerSkill& skill)
     // An opponent who has stood still for a while is an open invitation, even to a beginner.
     const int32_t eagerness = skill.attack_percent + (seen.still > 90 ? 40 : 0);
     if (roll_percent(eagerness)) {
-        int32_t pick = choose_technique(distance, skill, stance);
+        int32_t pick = choose_technique(distance, side, skill, stance);
         if (pick >= 0) {
             plan_attack(active->techniques[pick], stance, skill);
             return;
         }
     }
-    if (cornered(fighter, opponent_x) && distance < active->reach_near + 10) {
+    if (cornered(fighter, opponent_x) && distance < active->reach_near[side] + 10) {
         // Pinned against the edge: get out over the top rather than walk into the wall.
         plan_add(INPUT_UP, 4);
         plan_add(0, 6);
         return;
     }
-    if (distance > active->reach_far - 2 || (distance > active->reach_near + 10 && roll_percent(50))) {
+    if (distance > active->reach_far[side] - 2 || (distance > active->reach_near[side] + 10 && roll_percent(50))) {
         // Walking covers 3 pixels in 5 frames; the walk stops short of the opponent.
         const int32_t frames = (distance - PASSING_GAP) * 5 / 3;
         if (frames >= 4) {
@@ -427,8 +442,8 @@ void decide(Fighter* fighter, const ComputerSkill& skill)
         }
     }
     // Too close for anything it knows: make room.
-    const bool nothing_fits = !any_technique_fits(distance, skill, stance);
-    if (distance < active->reach_near || (distance < active->ideal_near && nothing_fits)) {
+    const bool nothing_fits = !any_technique_fits(distance, side, skill, stance);
+    if (distance < active->reach_near[side] || (distance < active->ideal_near && nothing_fits)) {
         if (roll_percent(25))
             plan_add(static_cast<uint8_t>(INPUT_UP | away(fighter, opponent_x)), 4);
         else
