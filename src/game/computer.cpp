@@ -214,12 +214,22 @@ const Sighting& remembered(int32_t age)
     return active->seen[(active->seen_next - 1 - age + 2 * HISTORY) % HISTORY];
 }
 
+bool walking(int32_t move_id)
+{
+    return move_id == MOVE_WALK_FORWARD || move_id == MOVE_WALK_BACK;
+}
+
 // Where the opponent is now, as a player judges it: where it was seen a reaction time ago, carried
-// on at the pace it was moving then. Without it, a fighter backing away from an opponent it still
-// sees in front would back into one who has already walked past it.
+// on at the pace it was walking then. Without it, a fighter backing away from an opponent it still
+// sees in front would back into one who has already walked past it. Only a walk goes on at its pace:
+// a lunge, a flying kick or a roll ends where its move ends, and carried on it would put an opponent
+// who kicks from in front behind the fighter.
 int32_t judged_x(int32_t reaction_frames)
 {
-    const int32_t seen = remembered(reaction_frames).x;
+    const Sighting& now = remembered(reaction_frames);
+    const int32_t seen = now.x;
+    if (!walking(now.move_id))
+        return seen;
     const int32_t before = remembered(reaction_frames + PACE_FRAMES).x;
     int32_t x = seen + (seen - before) * reaction_frames / PACE_FRAMES;
     if (x < FIGHTER_MIN_X)
