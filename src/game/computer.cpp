@@ -46,8 +46,16 @@ constexpr int32_t FACES = 0;   // the opponent faces the computer's fighter
 constexpr int32_t TURNED = 1;  // the opponent has its back to it
 constexpr int32_t GUARD_REACH = 60;  // the distance under which holding back guards
 constexpr int32_t WALL_MARGIN = 24;
-// The closest the computer comes to its opponent by its own steps, so it never passes through.
+// The closest the computer comes to its opponent by its own steps, so it never passes through;
+// only pinned in a corner, with nothing that reaches, does it walk past on purpose.
 constexpr int32_t PASSING_GAP = 16;
+// A walk moves the fighter a stride of 3 pixels for every 5 frames the key is held; a walk back
+// planned in strides covers at most a few before the computer looks again.
+constexpr int32_t STRIDE_PIXELS = 3;
+constexpr int32_t STRIDE_FRAMES = 5;
+constexpr int32_t MAX_STRIDES = 3;
+// Pinned in a corner, any technique that reaches is worth trying, however far from its ideal distance.
+constexpr int32_t PINNED_SLACK = 1 << 16;
 // A player's input has five bits; a trigger beyond them is nothing a keyboard can press.
 constexpr uint16_t INPUT_MAX = 31;
 // Down and back tapped from the stance: played back out through its turn steps, the roll turns
@@ -284,27 +292,40 @@ bool cornered(const Fighter* fighter, int32_t opponent_x)
 
 // Whether the technique can be started from this stance and is worth trying at this distance against
 // an opponent standing that way (side); `misjudged` stretches the reach the fighter believes it has.
-bool technique_fits(const Technique& t, int32_t distance, int32_t side, const ComputerSkill& skill, uint8_t stance,
+// `slack`: how far from its ideal distance a technique is still worth it.
+bool technique_fits(const Technique& t, int32_t distance, int32_t side, int32_t slack, uint8_t stance,
                     int32_t misjudged)
 {
     const bool startable = t.stance == stance || (t.stance == 1 && stance == 0);
     const bool in_reach = distance >= t.reach_min[side] && distance <= t.reach_max[side] + misjudged;
-    // A technique that would carry the fighter through its opponent is no technique here.
-    const bool stops_short = distance - t.advance >= PASSING_GAP;
-    const bool near_ideal = distance_between(distance, t.ideal_distance) <= skill.distance_slack;
+    // A technique that would carry the fighter through its opponent is no technique here; one that
+    // strikes where it stands carries it nowhere.
+    const bool stops_short = t.advance <= 0 || distance - t.advance >= PASSING_GAP;
+    const bool near_ideal = distance_between(distance, t.ideal_distance) <= slack;
     return startable && in_reach && stops_short && near_ideal;
 }
 
 bool any_technique_fits(int32_t distance, int32_t side, const ComputerSkill& skill, uint8_t stance)
 {
     for (int32_t i = 0; i < active->technique_count; i++)
-        if (technique_fits(active->techniques[i], distance, side, skill, stance, 0))
+        if (technique_fits(active->techniques[i], distance, side, skill.distance_slack, stance, 0))
             return true;
     return false;
 }
 
-// Picks a technique that fits the distance, the better ones more often; -1 when none fits.
-int32_t choose_technique(int32_t distance, int32_t side, const ComputerSkill& skill, uint8_t stance)
+// How many strides backwards bring the fighter to a distance where a technique fits, up to a few;
+// 0 when none within them does.
+int32_t strides_back_to_fit(int32_t distance, int32_t side, const ComputerSkill& skill, uint8_t stance)
+{
+    for (int32_t strides = 1; strides <= MAX_STRIDES; strides++)
+        if (any_technique_fits(distance + STRIDE_PIXELS * strides, side, skill, stance))
+            return strides;
+    return 0;
+}
+
+// Picks a technique that fits the distance, the better ones more often; -1 when none fits. `slack`
+// is the skill's own, or wider when anything that lands will do.
+int32_t choose_technique(int32_t distance, int32_t side, const ComputerSkill& skill, int32_t slack, uint8_t stance)
 {
     int32_t weights[MAX_TECHNIQUES];
     int32_t total = 0;
@@ -314,9 +335,9 @@ int32_t choose_technique(int32_t distance, int32_t side, const ComputerSkill& sk
         const Technique& t = active->techniques[i];
         int32_t off = distance_between(distance, t.ideal_distance);
         weights[i] = 0;
-        if (technique_fits(t, distance, side, skill, stance, misjudged)) {
+        if (technique_fits(t, distance, side, slack, stance, misjudged)) {
             // Closer to the ideal distance and a higher score weigh more; a grey belt barely cares.
-            int32_t fit = skill.distance_slack + 1 - off;
+            int32_t fit = slack + 1 - off;
             int32_t care = skill.distance_slack < 14 ? 8 - skill.distance_slack / 2 : 1;
             weights[i] = 1 + (t.score_value / 50 + 1) * fit * care;
         }
@@ -431,17 +452,11 @@ void decide(Fighter* fighter, const ComputerSkill& skill)
     // An opponent who has stood still for a while is an open invitation, even to a beginner.
     const int32_t eagerness = skill.attack_percent + (seen.still > 90 ? 40 : 0);
     if (roll_percent(eagerness)) {
-        int32_t pick = choose_technique(distance, side, skill, stance);
+        int32_t pick = choose_technique(distance, side, skill, skill.distance_slack, stance);
         if (pick >= 0) {
             plan_attack(active->techniques[pick], stance, skill);
             return;
         }
-    }
-    if (cornered(fighter, opponent_x) && distance < active->reach_near[side] + 10) {
-        // Pinned against the edge: get out over the top rather than walk into the wall.
-        plan_add(INPUT_UP, 4);
-        plan_add(0, 6);
-        return;
     }
     if (distance > active->reach_far[side] - 2 || (distance > active->reach_near[side] + 10 && roll_percent(50))) {
         // Walking covers 3 pixels in 5 frames; the walk stops short of the opponent.
@@ -454,10 +469,22 @@ void decide(Fighter* fighter, const ComputerSkill& skill)
     // Too close for anything it knows: make room.
     const bool nothing_fits = !any_technique_fits(distance, side, skill, stance);
     if (distance < active->reach_near[side] || (distance < active->ideal_near && nothing_fits)) {
-        if (roll_percent(25))
+        if (cornered(fighter, opponent_x)) {
+            // Against the edge there is no room to make: anything that lands will do, and with
+            // nothing that reaches, the only way out is past the opponent.
+            const int32_t pick = choose_technique(distance, side, skill, PINNED_SLACK, stance);
+            if (pick >= 0)
+                plan_attack(active->techniques[pick], stance, skill);
+            else
+                plan_add(toward(fighter, opponent_x), (distance + PASSING_GAP) * 5 / 3 + 1);
+        } else if (roll_percent(25)) {
             plan_add(static_cast<uint8_t>(INPUT_UP | away(fighter, opponent_x)), 4);
-        else
-            plan_add(away(fighter, opponent_x), roll_between(6, 14));
+        } else {
+            // Only as far as a technique fits: stepping back further than that, it would only
+            // walk in again past the distance it wanted.
+            const int32_t strides = strides_back_to_fit(distance, side, skill, stance);
+            plan_add(away(fighter, opponent_x), strides > 0 ? strides * STRIDE_FRAMES : roll_between(6, 14));
+        }
         return;
     }
     // In range but not attacking: wait, sometimes low, to break the rhythm.
