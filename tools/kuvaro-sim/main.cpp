@@ -234,12 +234,6 @@ int main(int argc, char* argv[])
                 refuse("--player1 wants still, random, walker, through, spots or cpu, not \"%s\".", kind.c_str());
         } else if (option == "--spot") {
             take_spot(take());
-        } else if (option == "--player1-belt") {
-            const char* text = take();
-            unsigned long belt = 0;
-            if (!parse_count(text, BELT_MAX, &belt))
-                refuse("--player1-belt wants a belt from 0 to 7, not \"%s\".", text);
-            computer_belt_override[0] = static_cast<int32_t>(belt);
         } else if (option == "--player2") {
             const std::string kind = take();
             if (kind == "still")
@@ -272,12 +266,13 @@ int main(int argc, char* argv[])
             if (!parse_count(text, 0xFFFFFFFFul, &seed))
                 refuse("--player-seed wants a number from 0 to 4294967295, not \"%s\".", text);
             player_state.random = static_cast<uint32_t>(seed) | 1u;
-        } else if (option == "--cpu-belt") {
+        } else if (option == "--cpu-belt" || option == "--player1-belt") {
+            // The computer's belt for fighter 2, or for fighter 1 when it plays that one too.
             const char* text = take();
             unsigned long belt = 0;
             if (!parse_count(text, BELT_MAX, &belt))
-                refuse("--cpu-belt wants a belt from 0 to 7, not \"%s\".", text);
-            computer_belt_override[1] = static_cast<int32_t>(belt);
+                refuse("%s wants a belt from 0 to 7, not \"%s\".", option.c_str(), text);
+            computer_belt_override[option == "--cpu-belt" ? 1 : 0] = static_cast<int32_t>(belt);
         } else if (option == "--results") {
             const char* path = take();
             player_state.results = std::fopen(path, "w");
