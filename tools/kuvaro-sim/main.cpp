@@ -136,14 +136,11 @@ static void take_spot(const char* spot_text)
         const char* end = std::strchr(at, ',');
         const std::string part = end ? std::string(at, end) : std::string(at);
         unsigned long x = 0;
-        if (i % 2 == 1 && (part == "right" || part == "left"))
-            values[i] = part == "left" ? 1 : 0;
-        else if (i % 2 == 0 && parse_count(part.c_str(), FIGHTER_MAX_X, &x) && x >= FIGHTER_MIN_X)
-            values[i] = static_cast<int32_t>(x);
-        else
+        const bool facing = i % 2 == 1 && (part == "right" || part == "left");
+        const bool place = i % 2 == 0 && parse_count(part.c_str(), FIGHTER_MAX_X, &x) && x >= FIGHTER_MIN_X;
+        if (!(facing || place) || (i < 3) != (end != nullptr))
             refuse("--spot wants X1,F1,X2,F2 with x from 15 to 241 and F left or right, not \"%s\".", spot_text);
-        if ((i < 3) != (end != nullptr))
-            refuse("--spot wants X1,F1,X2,F2 with x from 15 to 241 and F left or right, not \"%s\".", spot_text);
+        values[i] = facing ? (part == "left" ? 1 : 0) : static_cast<int32_t>(x);
         at = end ? end + 1 : at;
     }
     player_state.spot = {values[0], values[1], values[2], values[3]};
