@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,11 @@ struct StuckPlace {
     std::string name;
     std::string spot;  // fighter 1's x and facing, fighter 2's x and facing
 };
+
+void PrintTo(const StuckPlace& place, std::ostream* out)
+{
+    *out << place.spot;
+}
 
 const StuckPlace PLACES[] = {
     // The tapped turn once stepped 3 px backwards, so a player just behind was behind again.
