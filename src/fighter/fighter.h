@@ -80,6 +80,13 @@ struct BeltColour {
 };
 extern const BeltColour belt_colours[8];
 
+// Whether a fighter at x, facing that way, faces someone standing at other_x; someone at its own x
+// is in front of a fighter facing right. The hit reactions, the computer and the tools share it.
+constexpr bool fighter_faces(int32_t x, uint8_t facing, int32_t other_x)
+{
+    return other_x < x ? facing != 0 : facing == 0;
+}
+
 // Keyboard: the platform reports its own key codes; the bindings are PC set-1 scancodes.
 // Returns the set-1 code of a platform scancode, or -1 when it lies outside 0..127.
 int32_t key_code_from_platform(uint8_t platform_scancode);

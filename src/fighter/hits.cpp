@@ -114,7 +114,7 @@ bool fighter_attack_lands(const Fighter* attacker, const Fighter* defender)
 
 int32_t hit_reaction_move(const Fighter* attacker, const Fighter* defender)
 {
-    bool faces_attacker = attacker->x < defender->x ? defender->facing != 0 : defender->facing == 0;
+    bool faces_attacker = fighter_faces(defender->x, defender->facing, attacker->x);
     uint32_t attack_class = attacker->step->flags & STEP_ATTACK_CLASS;
     for (const Reaction& reaction : REACTIONS)
         if (reaction.attack_class == attack_class)

@@ -10,6 +10,7 @@ namespace {
 // What a player can see of the opponent in one frame.
 struct Sighting {
     int32_t x;
+    uint8_t facing;
     int32_t move_id;
     uint32_t attack_class;
     uint8_t armed;
@@ -22,7 +23,9 @@ struct Technique {
     uint8_t stance;
     int32_t ideal_distance;
     int32_t score_value;
-    int32_t reach_min, reach_max;  // distances at which its boxes meet a standing opponent's body
+    // Distances at which its boxes meet a standing opponent's body, by the way the opponent stands:
+    // [FACES] facing the striker, [TURNED] with its back to it. A body is not the same front and back.
+    int32_t reach_min[2], reach_max[2];
     int32_t advance;  // the farthest it carries the fighter forward
     bool holds;  // has a hold step: keeping the keys down keeps the limb out
 };
@@ -39,17 +42,26 @@ constexpr int32_t PACE_FRAMES = 10;
 constexpr int32_t HISTORY = 48;  // longer than the slowest reaction and that look together
 constexpr int32_t MAX_TECHNIQUES = 64;
 constexpr int32_t MAX_PLAN = 4;
+constexpr int32_t FACES = 0;   // the opponent faces the computer's fighter
+constexpr int32_t TURNED = 1;  // the opponent has its back to it
 constexpr int32_t GUARD_REACH = 60;  // the distance under which holding back guards
 constexpr int32_t WALL_MARGIN = 24;
-// The closest the computer comes to its opponent by its own steps, so it never passes through.
+// The closest the computer comes to its opponent by its own steps, so it never passes through;
+// only pinned in a corner, with nothing that reaches, does it walk past on purpose.
 constexpr int32_t PASSING_GAP = 16;
+// A walk moves the fighter a stride of 3 pixels for every 5 frames the key is held; a walk back
+// planned in strides covers at most a few before the computer looks again.
+constexpr int32_t STRIDE_PIXELS = 3;
+constexpr int32_t STRIDE_FRAMES = 5;
+constexpr int32_t MAX_STRIDES = 3;
+// Pinned in a corner, any technique that reaches is worth trying, however far from its ideal distance.
+constexpr int32_t PINNED_SLACK = 1 << 16;
 // A player's input has five bits; a trigger beyond them is nothing a keyboard can press.
 constexpr uint16_t INPUT_MAX = 31;
 // Down and back tapped from the stance: played back out through its turn steps, the roll turns
 // the fighter round on the spot.
 constexpr uint8_t TURN_INPUT = INPUT_DOWN | INPUT_BACK;
 constexpr int32_t TURN_PRESS_FRAMES = 3;
-constexpr int32_t TURN_SETTLE_FRAMES = 8;
 // After a hit the clock stops and both fighters go back to their marks when it runs again; a hit
 // landed before then restarts the wait, so the computer lets the pause run out rather than pile on.
 constexpr int32_t PAUSE_FRAMES = HIT_PAUSE_FRAMES;
@@ -63,7 +75,7 @@ struct ComputerState {
     const RecordTable* known_moves;  // the move table the techniques were read from
     Technique techniques[MAX_TECHNIQUES];
     int32_t technique_count;
-    int32_t reach_near, reach_far;  // the closest and farthest any technique strikes
+    int32_t reach_near[2], reach_far[2];  // the closest and farthest any technique strikes, by side
     int32_t ideal_near;             // the smallest ideal distance of any technique
     PlanStep plan[MAX_PLAN];
     int32_t plan_length;
@@ -110,10 +122,10 @@ int32_t distance_between(int32_t a, int32_t b)
     return a > b ? a - b : b - a;
 }
 
-// Widens [low, high] by the distances at which a strike from this step meets a standing opponent who
-// faces the striker: attacker at 0 facing right, moved on by `ahead` and raised by `rise`.
-void widen_reach(const MoveStep* step, const RecordTable* body, int32_t ahead, int32_t rise, int32_t* low,
-                 int32_t* high)
+// Widens a technique's reach by the distances at which a strike from this step meets a standing
+// opponent, facing the striker or turned away: attacker at 0 facing right, moved on by `ahead` and
+// raised by `rise`; the opponent's body mirrored when it faces the striker.
+void widen_reach(const MoveStep* step, const RecordTable* body, int32_t ahead, int32_t rise, Technique* t)
 {
     for (int32_t a = 0; a < step->attack_boxes->count; a++) {
         const HitBox* strike = table_get<HitBox>(step->attack_boxes, a);
@@ -121,12 +133,14 @@ void widen_reach(const MoveStep* step, const RecordTable* body, int32_t ahead, i
             const HitBox* target = table_get<HitBox>(body, b);
             if (rise + strike->y1 > target->y2 || rise + strike->y2 < target->y1)
                 continue;  // passes over or under it
-            const int32_t nearest = ahead + strike->x1 + target->x1;
-            const int32_t farthest = ahead + strike->x2 + target->x2;
-            if (nearest < *low)
-                *low = nearest;
-            if (farthest > *high)
-                *high = farthest;
+            const int32_t nearest[2] = {ahead + strike->x1 + target->x1, ahead + strike->x1 - target->x2};
+            const int32_t farthest[2] = {ahead + strike->x2 + target->x2, ahead + strike->x2 - target->x1};
+            for (int32_t side = FACES; side <= TURNED; side++) {
+                if (nearest[side] < t->reach_min[side])
+                    t->reach_min[side] = nearest[side];
+                if (farthest[side] > t->reach_max[side])
+                    t->reach_max[side] = farthest[side];
+            }
         }
     }
 }
@@ -135,8 +149,8 @@ void learn_techniques(const RecordTable* moves)
 {
     active->known_moves = moves;
     active->technique_count = 0;
-    active->reach_near = 1 << 30;
-    active->reach_far = 0;
+    active->reach_near[FACES] = active->reach_near[TURNED] = 1 << 30;
+    active->reach_far[FACES] = active->reach_far[TURNED] = 0;
     active->ideal_near = 1 << 30;
     // The opponent is the same karateka: its stance shows where it can be struck.
     const Move* stance = table_get<Move>(moves, table_find_id(moves, MOVE_STANCE));
@@ -146,7 +160,7 @@ void learn_techniques(const RecordTable* moves)
         const Move* move = table_get<Move>(moves, m);
         if (move->trigger == 0 || move->trigger > INPUT_MAX || !move->steps)
             continue;
-        Technique t{move->trigger, move->stance, -1, 0, 1 << 30, -(1 << 30), 0, false};
+        Technique t{move->trigger, move->stance, -1, 0, {1 << 30, 1 << 30}, {-(1 << 30), -(1 << 30)}, 0, false};
         int32_t ahead = 0, rise = 0;
         for (int32_t s = 0; s < move->steps->count; s++) {
             const MoveStep* step = table_get<MoveStep>(move->steps, s);
@@ -164,22 +178,27 @@ void learn_techniques(const RecordTable* moves)
                 t.ideal_distance = step->ideal_distance;
                 t.score_value = step->score_value > 0 ? step->score_value : 1;
             }
-            widen_reach(step, body, ahead, rise, &t.reach_min, &t.reach_max);
+            widen_reach(step, body, ahead, rise, &t);
         }
         // One that never strikes a standing opponent in front (a kick behind the fighter) is not a
         // technique for facing someone.
-        if (t.ideal_distance < 0 || t.reach_max < t.reach_min || t.reach_max < 0)
+        if (t.ideal_distance < 0 || t.reach_max[FACES] < t.reach_min[FACES] || t.reach_max[FACES] < 0)
             continue;
         active->techniques[active->technique_count++] = t;
-        if (t.reach_min < active->reach_near)
-            active->reach_near = t.reach_min;
-        if (t.reach_max > active->reach_far)
-            active->reach_far = t.reach_max;
+        for (int32_t side = FACES; side <= TURNED; side++) {
+            if (t.reach_min[side] < active->reach_near[side])
+                active->reach_near[side] = t.reach_min[side];
+            if (t.reach_max[side] > active->reach_far[side])
+                active->reach_far[side] = t.reach_max[side];
+        }
         if (t.ideal_distance < active->ideal_near)
             active->ideal_near = t.ideal_distance;
     }
-    if (active->technique_count == 0)
-        active->reach_near = active->reach_far = active->ideal_near = 40;
+    if (active->technique_count == 0) {
+        for (int32_t side = FACES; side <= TURNED; side++)
+            active->reach_near[side] = active->reach_far[side] = 40;
+        active->ideal_near = 40;
+    }
 }
 
 void look_at(const Fighter* opponent)
@@ -187,8 +206,8 @@ void look_at(const Fighter* opponent)
     const Sighting& before = active->seen[(active->seen_next + HISTORY - 1) % HISTORY];
     const bool unmoved = active->seen_count > 0 && before.x == opponent->x && before.move_id == opponent->move_id;
     const MoveStep* step = opponent->step;
-    Sighting s{opponent->x, opponent->move_id, step ? (step->flags & STEP_ATTACK_CLASS) : 0u, opponent->armed,
-               unmoved ? before.still + 1 : 0};
+    Sighting s{opponent->x, opponent->facing, opponent->move_id, step ? (step->flags & STEP_ATTACK_CLASS) : 0u,
+               opponent->armed, unmoved ? before.still + 1 : 0};
     active->seen[active->seen_next] = s;
     active->seen_next = (active->seen_next + 1) % HISTORY;
     if (active->seen_count < HISTORY)
@@ -203,12 +222,22 @@ const Sighting& remembered(int32_t age)
     return active->seen[(active->seen_next - 1 - age + 2 * HISTORY) % HISTORY];
 }
 
+bool walking(int32_t move_id)
+{
+    return move_id == MOVE_WALK_FORWARD || move_id == MOVE_WALK_BACK;
+}
+
 // Where the opponent is now, as a player judges it: where it was seen a reaction time ago, carried
-// on at the pace it was moving then. Without it, a fighter backing away from an opponent it still
-// sees in front would back into one who has already walked past it.
+// on at the pace it was walking then. Without it, a fighter backing away from an opponent it still
+// sees in front would back into one who has already walked past it. Only a walk goes on at its pace:
+// a lunge, a flying kick or a roll ends where its move ends, and carried on it would put an opponent
+// who kicks from in front behind the fighter.
 int32_t judged_x(int32_t reaction_frames)
 {
-    const int32_t seen = remembered(reaction_frames).x;
+    const Sighting& now = remembered(reaction_frames);
+    const int32_t seen = now.x;
+    if (!walking(now.move_id))
+        return seen;
     const int32_t before = remembered(reaction_frames + PACE_FRAMES).x;
     int32_t x = seen + (seen - before) * reaction_frames / PACE_FRAMES;
     if (x < FIGHTER_MIN_X)
@@ -231,6 +260,12 @@ void plan_clear()
     active->plan_turns = false;
 }
 
+// How the opponent seen stands toward the fighter: which of a technique's reaches applies.
+int32_t side_of(const Fighter* fighter, const Sighting& seen)
+{
+    return fighter_faces(seen.x, seen.facing, fighter->x) ? FACES : TURNED;
+}
+
 // Input bits are relative to the fighter's facing: which bit walks toward x?
 uint8_t toward(const Fighter* fighter, int32_t x)
 {
@@ -246,7 +281,7 @@ uint8_t away(const Fighter* fighter, int32_t x)
 // Whether the fighter has its back to someone standing at x, by the rule the hit reactions use.
 bool facing_away(const Fighter* fighter, int32_t x)
 {
-    return x < fighter->x ? fighter->facing == 0 : fighter->facing == 1;
+    return !fighter_faces(fighter->x, fighter->facing, x);
 }
 
 bool cornered(const Fighter* fighter, int32_t opponent_x)
@@ -255,29 +290,42 @@ bool cornered(const Fighter* fighter, int32_t opponent_x)
                                     : FIGHTER_MAX_X - fighter->x < WALL_MARGIN;
 }
 
-// Whether the technique can be started from this stance and is worth trying at this distance;
-// `misjudged` stretches the reach the fighter believes it has.
-bool technique_fits(const Technique& t, int32_t distance, const ComputerSkill& skill, uint8_t stance,
+// Whether the technique can be started from this stance and is worth trying at this distance against
+// an opponent standing that way (side); `misjudged` stretches the reach the fighter believes it has.
+// `slack`: how far from its ideal distance a technique is still worth it.
+bool technique_fits(const Technique& t, int32_t distance, int32_t side, int32_t slack, uint8_t stance,
                     int32_t misjudged)
 {
     const bool startable = t.stance == stance || (t.stance == 1 && stance == 0);
-    const bool in_reach = distance >= t.reach_min && distance <= t.reach_max + misjudged;
-    // A technique that would carry the fighter through its opponent is no technique here.
-    const bool stops_short = distance - t.advance >= PASSING_GAP;
-    const bool near_ideal = distance_between(distance, t.ideal_distance) <= skill.distance_slack;
+    const bool in_reach = distance >= t.reach_min[side] && distance <= t.reach_max[side] + misjudged;
+    // A technique that would carry the fighter through its opponent is no technique here; one that
+    // strikes where it stands carries it nowhere.
+    const bool stops_short = t.advance <= 0 || distance - t.advance >= PASSING_GAP;
+    const bool near_ideal = distance_between(distance, t.ideal_distance) <= slack;
     return startable && in_reach && stops_short && near_ideal;
 }
 
-bool any_technique_fits(int32_t distance, const ComputerSkill& skill, uint8_t stance)
+bool any_technique_fits(int32_t distance, int32_t side, const ComputerSkill& skill, uint8_t stance)
 {
     for (int32_t i = 0; i < active->technique_count; i++)
-        if (technique_fits(active->techniques[i], distance, skill, stance, 0))
+        if (technique_fits(active->techniques[i], distance, side, skill.distance_slack, stance, 0))
             return true;
     return false;
 }
 
-// Picks a technique that fits the distance, the better ones more often; -1 when none fits.
-int32_t choose_technique(int32_t distance, const ComputerSkill& skill, uint8_t stance)
+// How many strides backwards bring the fighter to a distance where a technique fits, up to a few;
+// 0 when none within them does.
+int32_t strides_back_to_fit(int32_t distance, int32_t side, const ComputerSkill& skill, uint8_t stance)
+{
+    for (int32_t strides = 1; strides <= MAX_STRIDES; strides++)
+        if (any_technique_fits(distance + STRIDE_PIXELS * strides, side, skill, stance))
+            return strides;
+    return 0;
+}
+
+// Picks a technique that fits the distance, the better ones more often; -1 when none fits. `slack`
+// is the skill's own, or wider when anything that lands will do.
+int32_t choose_technique(int32_t distance, int32_t side, const ComputerSkill& skill, int32_t slack, uint8_t stance)
 {
     int32_t weights[MAX_TECHNIQUES];
     int32_t total = 0;
@@ -287,9 +335,9 @@ int32_t choose_technique(int32_t distance, const ComputerSkill& skill, uint8_t s
         const Technique& t = active->techniques[i];
         int32_t off = distance_between(distance, t.ideal_distance);
         weights[i] = 0;
-        if (technique_fits(t, distance, skill, stance, misjudged)) {
+        if (technique_fits(t, distance, side, slack, stance, misjudged)) {
             // Closer to the ideal distance and a higher score weigh more; a grey belt barely cares.
-            int32_t fit = skill.distance_slack + 1 - off;
+            int32_t fit = slack + 1 - off;
             int32_t care = skill.distance_slack < 14 ? 8 - skill.distance_slack / 2 : 1;
             weights[i] = 1 + (t.score_value / 50 + 1) * fit * care;
         }
@@ -317,11 +365,6 @@ void plan_attack(const Technique& t, uint8_t stance, const ComputerSkill& skill)
     plan_add(0, roll_between(skill.idle_min / 2, skill.idle_max / 2));
 }
 
-int32_t computer_reach()
-{
-    return active->reach_far;
-}
-
 // Points taken or score won, by either fighter, is a hit, seen on the HUD as a player sees it;
 // points coming back at a round's start are not.
 void notice_hits(const Fighter* fighter, const Fighter* opponent)
@@ -346,7 +389,8 @@ bool opponent_behind(const Fighter* fighter, int32_t reaction_frames)
 }
 
 // Opponent behind: turn round, as a player would with a tap of down and back. That needs a step
-// that takes input, and the stance; until then the fighter lets go of its keys and waits.
+// that takes input, and the stance; until then the fighter lets go of its keys and waits. Once the
+// key is up, computer_control waits for the turn to come round.
 void plan_turn(const Fighter* fighter)
 {
     active->plan_turns = true;
@@ -356,7 +400,13 @@ void plan_turn(const Fighter* fighter)
         return;
     }
     plan_add(TURN_INPUT, TURN_PRESS_FRAMES);
-    plan_add(0, TURN_SETTLE_FRAMES);
+    plan_add(0, 1);
+}
+
+// A tapped turn comes round only while the keys stay up: from letting go until the fighter flips.
+bool turning(const Fighter* fighter)
+{
+    return fighter->turn_pending || (fighter->move_id == MOVE_ROLL_BACK && fighter->direction < 0);
 }
 
 void decide(Fighter* fighter, const ComputerSkill& skill)
@@ -365,6 +415,8 @@ void decide(Fighter* fighter, const ComputerSkill& skill)
     const int32_t opponent_x = judged_x(skill.reaction_frames);
     int32_t distance = distance_between(fighter->x, opponent_x);
     uint8_t stance = fighter->step ? fighter->step->stance : 0;
+    // Its facing shows on the screen, and a body is not struck at the same distances front and back.
+    const int32_t side = side_of(fighter, seen);
 
     if (opponent_behind(fighter, skill.reaction_frames)) {
         plan_turn(fighter);
@@ -390,7 +442,7 @@ void decide(Fighter* fighter, const ComputerSkill& skill)
 
     if (active->pause_left > 0) {
         // Between a hit and the restart: keep out of reach, attack nothing.
-        if (distance < computer_reach() + 8)
+        if (distance < active->reach_far[side] + 8)
             plan_add(away(fighter, opponent_x), 6);
         else
             plan_add(0, 6);
@@ -400,19 +452,13 @@ void decide(Fighter* fighter, const ComputerSkill& skill)
     // An opponent who has stood still for a while is an open invitation, even to a beginner.
     const int32_t eagerness = skill.attack_percent + (seen.still > 90 ? 40 : 0);
     if (roll_percent(eagerness)) {
-        int32_t pick = choose_technique(distance, skill, stance);
+        int32_t pick = choose_technique(distance, side, skill, skill.distance_slack, stance);
         if (pick >= 0) {
             plan_attack(active->techniques[pick], stance, skill);
             return;
         }
     }
-    if (cornered(fighter, opponent_x) && distance < active->reach_near + 10) {
-        // Pinned against the edge: get out over the top rather than walk into the wall.
-        plan_add(INPUT_UP, 4);
-        plan_add(0, 6);
-        return;
-    }
-    if (distance > active->reach_far - 2 || (distance > active->reach_near + 10 && roll_percent(50))) {
+    if (distance > active->reach_far[side] - 2 || (distance > active->reach_near[side] + 10 && roll_percent(50))) {
         // Walking covers 3 pixels in 5 frames; the walk stops short of the opponent.
         const int32_t frames = (distance - PASSING_GAP) * 5 / 3;
         if (frames >= 4) {
@@ -421,12 +467,24 @@ void decide(Fighter* fighter, const ComputerSkill& skill)
         }
     }
     // Too close for anything it knows: make room.
-    const bool nothing_fits = !any_technique_fits(distance, skill, stance);
-    if (distance < active->reach_near || (distance < active->ideal_near && nothing_fits)) {
-        if (roll_percent(25))
+    const bool nothing_fits = !any_technique_fits(distance, side, skill, stance);
+    if (distance < active->reach_near[side] || (distance < active->ideal_near && nothing_fits)) {
+        if (cornered(fighter, opponent_x)) {
+            // Against the edge there is no room to make: anything that lands will do, and with
+            // nothing that reaches, the only way out is past the opponent.
+            const int32_t pick = choose_technique(distance, side, skill, PINNED_SLACK, stance);
+            if (pick >= 0)
+                plan_attack(active->techniques[pick], stance, skill);
+            else
+                plan_add(toward(fighter, opponent_x), (distance + PASSING_GAP) * 5 / 3 + 1);
+        } else if (roll_percent(25)) {
             plan_add(static_cast<uint8_t>(INPUT_UP | away(fighter, opponent_x)), 4);
-        else
-            plan_add(away(fighter, opponent_x), roll_between(6, 14));
+        } else {
+            // Only as far as a technique fits: stepping back further than that, it would only
+            // walk in again past the distance it wanted.
+            const int32_t strides = strides_back_to_fit(distance, side, skill, stance);
+            plan_add(away(fighter, opponent_x), strides > 0 ? strides * STRIDE_FRAMES : roll_between(6, 14));
+        }
         return;
     }
     // In range but not attacking: wait, sometimes low, to break the rhythm.
@@ -439,7 +497,8 @@ void decide(Fighter* fighter, const ComputerSkill& skill)
 }  // namespace
 
 bool computer_idle;
-int32_t computer_belt_override = -1;
+int32_t computer_belt_override[2] = {-1, -1};
+uint32_t computer_dice_mix[2];
 int64_t computer_seed_override = -1;
 
 ComputerSkill computer_skill(int32_t belt)
@@ -455,9 +514,12 @@ void computer_match_start(uint32_t seed)
 {
     if (computer_seed_override >= 0)
         seed = static_cast<uint32_t>(computer_seed_override);
-    for (ComputerState& c : computers) {
+    for (int32_t i = 0; i < 2; i++) {
+        ComputerState& c = computers[i];
         c = {};
-        c.random = seed ? seed : 0x9E3779B9u;  // xorshift must not start at zero
+        c.random = seed ^ computer_dice_mix[i];
+        if (c.random == 0)
+            c.random = 0x9E3779B9u;  // xorshift must not start at zero
         c.last_threat_move = -1;
         seed = seed * 2654435761u + 1;
     }
@@ -467,12 +529,21 @@ void computer_control(Fighter* fighter, const Fighter* opponent)
 {
     if (computer_idle || !fighter->moves)
         return;
-    active = &computers[fighter == &fighter1 ? 0 : 1];
+    const int32_t which = fighter == &fighter1 ? 0 : 1;
+    active = &computers[which];
     if (fighter->moves != active->known_moves)
         learn_techniques(fighter->moves);
     look_at(opponent);
     notice_hits(fighter, opponent);
-    ComputerSkill skill = computer_skill(computer_belt_override >= 0 ? computer_belt_override : fighter->belt);
+    const int32_t override = computer_belt_override[which];
+    ComputerSkill skill = computer_skill(override >= 0 ? override : fighter->belt);
+
+    // A tap of the turn is let go: keep the keys up until it has come round, whatever was planned.
+    if (turning(fighter)) {
+        plan_clear();
+        fighter->input = 0;
+        return;
+    }
 
     // An opponent seen getting behind ends whatever was planned: the fighter turns round first.
     const bool behind = opponent_behind(fighter, skill.reaction_frames);

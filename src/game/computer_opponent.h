@@ -9,9 +9,12 @@
 // set it to try the match rules against a fighter that stands still. Off unless a tool sets it.
 extern bool computer_idle;
 
-// 0..7: the computer plays at that belt whatever its fighter's belt is (tools measure it so);
-// -1 (from program start): it follows its fighter's belt.
-extern int32_t computer_belt_override;
+// By fighter (fighter 1 first), 0..7: the computer plays that fighter at that belt whatever its
+// belt is (tools measure it so); -1 (from program start): it follows the fighter's belt.
+extern int32_t computer_belt_override[2];
+// By fighter: mixed into that fighter's dice at every match start, so that a tool can give two
+// computers dice of their own; 0 from program start.
+extern uint32_t computer_dice_mix[2];
 
 // 0..4294967295: every match seeds the computer's dice with this rather than with the clock, so
 // that a tool can play the same one-player match on two platforms; -1 (from program start): the

@@ -35,7 +35,7 @@ void load_karateka()
 void start_round(int32_t belt)
 {
     computer_idle = false;
-    computer_belt_override = -1;
+    computer_belt_override[1] = -1;
     fighter2.belt = static_cast<uint8_t>(belt);
     fighter1.points = fighter2.points = 4;
     fighter1.score = fighter2.score = 0;
@@ -273,7 +273,7 @@ void idle_player_frame()
 
 bool second_faces_first()
 {
-    return fighter1.x < fighter2.x ? fighter2.facing == 1 : fighter2.facing == 0;
+    return fighter_faces(fighter2.x, fighter2.facing, fighter1.x);
 }
 
 // The frames a tap of the turn takes from the first press to the flip at the latest: the roll's

@@ -1,12 +1,15 @@
-// Fighters who cross, played whole in kuvaro-sim with the game's own karateka: the computer turns
-// round on an idle player who has walked through it and strikes, and never walks through a player
-// who stands still.
+// Fighters who cross, played whole in kuvaro-sim with the game's own karateka: at every belt the
+// computer turns round on an idle player who has walked through it, without turning back and forth,
+// and strikes before the exchange is over; and it never walks through a player who stands still.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "fighter/fighter.h"
+#include "game/match_flow.h"
 #include "scenario_run.h"
 #include "test_support.h"
 
@@ -28,13 +31,6 @@ SimRun play_against(const std::string& player, int belt, int rounds)
     return sim_run(dir, options);
 }
 
-bool second_faces_first(const TraceLine& line)
-{
-    const long x1 = fighter_value(line, 1, "x");
-    const long x2 = fighter_value(line, 2, "x");
-    return x1 < x2 ? fighter_value(line, 2, "facing") == 1 : fighter_value(line, 2, "facing") == 0;
-}
-
 class Crossing : public testing::Test {
 protected:
     void SetUp() override
@@ -44,34 +40,87 @@ protected:
     }
 };
 
+// One exchange: from the end of the bow to fighter 2's hit or the end of the round.
+struct Exchange {
+    long from = 0;        // its first round frame
+    bool crossed = false; // fighter 2 had its back to fighter 1 at some frame
+    bool scored = false;  // fighter 2 hit fighter 1
+    long turns = 0;
+    long away = 0, longest_away = 0;
+};
+
 TEST_F(Crossing, TheComputerTurnsOnAnIdlePlayerWhoWalkedThroughItAndStrikes)
 {
+    constexpr long LONGEST_AWAY = 120;     // frames facing away from the idle player
+    constexpr long MOST_TURNS = 2;         // in an exchange, and in any second
+    constexpr long SECOND = 60;
     int crossings = 0;
-    for (int belt : {0, 2, 4}) {
+    for (int belt = 0; belt <= BELT_MAX; belt++) {
         SimRun run = play_against("through", belt, 3);
         ASSERT_EQ(run.status, 0) << run.output;
-        long away = 0, longest = 0;
-        long score_when_crossed = -1;  // fighter 2's score when fighter 1 last got behind it
-        bool struck_after_crossing = false;
-        for (const TraceLine& line : frames_of_kind(run, "round")) {
-            const long score = fighter_value(line, 2, "score");
-            if (!second_faces_first(line)) {
-                if (away == 0) {
-                    crossings++;
-                    score_when_crossed = score;
-                }
-                away++;
-            } else {
-                away = 0;
+        std::vector<Exchange> exchanges;
+        Exchange now;
+        bool bowing = true, open = false;
+        long score = 0, facing = -1;
+        std::vector<long> turn_frames;
+        auto close = [&](bool counts) {
+            if (open && counts)
+                exchanges.push_back(now);
+            open = false;
+        };
+        for (const TraceLine& line : run.trace) {
+            if (line.has("round_end")) {
+                // A round the stand-in left when it had played enough says nothing.
+                close(line.num("round_end") != ROUND_QUIT);
+                bowing = true;
+                continue;
             }
-            longest = std::max(longest, away);
-            // The stand-in never attacks: a score of fighter 2's after a crossing is a turned strike.
-            if (score_when_crossed >= 0 && score > score_when_crossed)
-                struck_after_crossing = true;
+            if (line.text("kind") != "round")
+                continue;
+            const long frame = round_frame_of(line);
+            const bool bow = fighter_value(line, 1, "move_id") == MOVE_START || fighter_value(line, 2, "move_id") == MOVE_START;
+            if (bowing && !bow) {
+                now = Exchange{frame};
+                open = true;
+            }
+            bowing = bow;
+            if (bow) {
+                close(true);
+                facing = fighter_value(line, 2, "facing");
+                continue;
+            }
+            if (fighter_value(line, 2, "facing") != facing && facing >= 0) {
+                now.turns++;
+                turn_frames.push_back(frame);
+                long in_second = 0;
+                for (long at : turn_frames)
+                    in_second += at > frame - SECOND ? 1 : 0;
+                EXPECT_LE(in_second, MOST_TURNS) << "belt " << belt << ": turned in the second before frame " << frame;
+            }
+            facing = fighter_value(line, 2, "facing");
+            if (!faces_the_other(line, 2)) {
+                now.crossed = true;
+                now.away++;
+                now.longest_away = std::max(now.longest_away, now.away);
+            } else {
+                now.away = 0;
+            }
+            if (fighter_value(line, 2, "score") > score && open) {
+                now.scored = true;
+                close(true);
+            }
+            score = fighter_value(line, 2, "score");
         }
-        EXPECT_LE(longest, 120) << "belt " << belt << ": fighter 2 faced away for " << longest << " frames";
-        EXPECT_TRUE(score_when_crossed < 0 || struck_after_crossing)
-            << "belt " << belt << ": crossed, the computer never struck again";
+        ASSERT_FALSE(exchanges.empty()) << "belt " << belt;
+        for (const Exchange& e : exchanges) {
+            if (!e.crossed)
+                continue;
+            crossings++;
+            // The stand-in never attacks: a score of fighter 2's is a strike after it turned round.
+            EXPECT_TRUE(e.scored) << "belt " << belt << ": crossed at frame " << e.from << ", never struck";
+            EXPECT_LE(e.longest_away, LONGEST_AWAY) << "belt " << belt << ", from frame " << e.from << ": faced away";
+            EXPECT_LE(e.turns, MOST_TURNS) << "belt " << belt << ", from frame " << e.from << ": turned";
+        }
     }
     EXPECT_GT(crossings, 0) << "the stand-in never got behind the computer's fighter";
 }

@@ -3,6 +3,8 @@
 // by the matching guard, and the fixed moves that keys start come and go as they should.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -237,19 +239,11 @@ TEST_F(KaratekaMoves, FixedMovesComeAndGoWithTheirKeys)
     }
 }
 
-// Whether fighter `who` faces the other one in a frame, by the rule the hit reactions use.
-bool faces_other(const TraceLine& line, int who)
-{
-    const int other = 3 - who;
-    const long x = fighter_value(line, who, "x");
-    const long other_x = fighter_value(line, other, "x");
-    return other_x < x ? fighter_value(line, who, "facing") == 1 : fighter_value(line, who, "facing") == 0;
-}
-
 // A fighter who has got past the other, or never has, taps down and back: it turns round on the
-// spot. Fighter 1's down + left is Z and fighter 2's down + right is keypad 3, each down and back
-// for a fighter facing the way it started.
-TEST_F(KaratekaMoves, ATapOfDownAndBackTurnsTheFighterRound)
+// spot, for every tap a person makes (up to 200 ms, 12 frames); held for 300 ms or more, the same
+// keys roll it backwards and it keeps its facing. Fighter 1's down + left is Z and fighter 2's
+// down + right is keypad 3, each down and back for a fighter facing the way it started.
+TEST_F(KaratekaMoves, ATapOfDownAndBackTurnsTheFighterRoundAndAHoldRolls)
 {
     const long tap = BOW_OVER + 260;
     const long walked = BOW_OVER + 220;  // 132 pixels: well past an opponent 100 pixels away
@@ -262,51 +256,68 @@ TEST_F(KaratekaMoves, ATapOfDownAndBackTurnsTheFighterRound)
         long tap_at;
         std::string tap_key;
         bool crossed;  // the fighter has its back to the other one when it taps
-    } cases[] = {
-        {"fighter 1 walks through", 1,
-         {"frame=" + std::to_string(BOW_OVER) + " down d", "frame=" + std::to_string(walked) + " up d"}, tap, "z",
-         true},
+        long frames;   // how long the key is held
+        bool rolls;
+    };
+    const std::vector<std::string> walk_through = {"frame=" + std::to_string(BOW_OVER) + " down d",
+                                                   "frame=" + std::to_string(walked) + " up d"};
+    std::vector<Case> cases = {
         {"fighter 2 walks through", 2,
          {"frame=" + std::to_string(BOW_OVER) + " down [4]", "frame=" + std::to_string(walked) + " up [4]"}, tap,
-         "[3]", true},
+         "[3]", true, 4, false},
         {"fighter 1 lands a flying kick behind", 1,
          {"frame=" + std::to_string(BOW_OVER) + " down d", "frame=" + std::to_string(close) + " up d",
           "frame=" + std::to_string(close + 4) + " down e", "frame=" + std::to_string(close + 4) + " down 1",
           "frame=" + std::to_string(close + 10) + " up e", "frame=" + std::to_string(close + 10) + " up 1"},
-         close + 60, "z", true},
-        {"fighter 1 not crossed", 1, {}, tap, "z", false},
+         close + 60, "z", true, 4, false},
+        {"fighter 1 not crossed", 1, {}, tap, "z", false, 4, false},
     };
+    for (long frames = 1; frames <= 12; frames++)
+        cases.push_back({"fighter 1 walks through, taps", 1, walk_through, tap, "z", true, frames, false});
+    for (long frames : {19, 25, 32})
+        cases.push_back({"fighter 1 walks through, holds", 1, walk_through, tap, "z", true, frames, true});
+
     for (const Case& c : cases) {
+        const std::string name = c.name + " for " + std::to_string(c.frames) + " frames";
         const long tap_at = c.tap_at;
         std::vector<std::string> script = c.approach;
-        // A quick tap: down for four frames.
         script.push_back("frame=" + std::to_string(tap_at) + " down " + c.tap_key);
-        script.push_back("frame=" + std::to_string(tap_at + 4) + " up " + c.tap_key);
+        script.push_back("frame=" + std::to_string(tap_at + c.frames) + " up " + c.tap_key);
         SimRun run = play(script, tap_at + 80);
-        ASSERT_EQ(run.status, 0) << c.name << ": " << run.output;
+        ASSERT_EQ(run.status, 0) << name << ": " << run.output;
 
-        long turned_at = -1, x_at_tap = -1, x_turned = -1;
+        long turned_at = -1, x_at_tap = -1, x_last = -1, moved = 0;
         bool crossed_at_tap = false, faces_after_turn = false;
         long facing_at_tap = -1;
         for (const TraceLine& line : frames_of_kind(run, "round")) {
             const long frame = round_frame_of(line);
+            const long x = fighter_value(line, c.who, "x");
             if (frame == tap_at - 1) {
-                crossed_at_tap = !faces_other(line, c.who);
-                x_at_tap = fighter_value(line, c.who, "x");
+                crossed_at_tap = !faces_the_other(line, c.who);
+                x_at_tap = x;
                 facing_at_tap = fighter_value(line, c.who, "facing");
             }
-            if (frame >= tap_at && turned_at < 0 && fighter_value(line, c.who, "facing") != facing_at_tap) {
-                turned_at = frame;
-                x_turned = fighter_value(line, c.who, "x");
-                faces_after_turn = faces_other(line, c.who);
+            if (frame >= tap_at && turned_at < 0) {
+                moved = std::max(moved, std::abs(x - x_at_tap));
+                if (fighter_value(line, c.who, "facing") != facing_at_tap) {
+                    turned_at = frame;
+                    faces_after_turn = faces_the_other(line, c.who);
+                }
             }
+            x_last = x;
         }
-        ASSERT_EQ(crossed_at_tap, c.crossed) << c.name << ": the fighters do not stand as the case needs";
-        ASSERT_GE(turned_at, 0) << c.name << ": the fighter never turned";
-        EXPECT_LE(turned_at - tap_at, 30) << c.name;
-        EXPECT_LE(std::abs(x_turned - x_at_tap), 4) << c.name << ": the turn walked the fighter";
+        ASSERT_EQ(crossed_at_tap, c.crossed) << name << ": the fighters do not stand as the case needs";
+        if (c.rolls) {
+            EXPECT_LT(turned_at, 0) << name << ": a hold turned the fighter at frame " << turned_at - tap_at;
+            // Fighter 1 faces right: its roll backwards takes it to smaller x.
+            EXPECT_LE(x_last - x_at_tap, -20) << name << ": the fighter did not roll";
+            continue;
+        }
+        ASSERT_GE(turned_at, 0) << name << ": the fighter never turned";
+        EXPECT_LE(turned_at - tap_at, 30) << name;
+        EXPECT_EQ(moved, 0) << name << ": the turn moved the fighter";
         // Turned round, a crossed fighter faces the other one, and one that was not faces away.
-        EXPECT_EQ(faces_after_turn, c.crossed) << c.name;
+        EXPECT_EQ(faces_after_turn, c.crossed) << name;
     }
 }
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <sys/wait.h>
 
+#include "fighter/fighter.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -285,6 +286,13 @@ std::vector<std::string> script_start_match(int players)
 long fighter_value(const TraceLine& line, int fighter, const std::string& field)
 {
     return line.num("f" + std::to_string(fighter) + "." + field);
+}
+
+bool faces_the_other(const TraceLine& line, int fighter)
+{
+    return fighter_faces(static_cast<int32_t>(fighter_value(line, fighter, "x")),
+                         static_cast<uint8_t>(fighter_value(line, fighter, "facing")),
+                         static_cast<int32_t>(fighter_value(line, 3 - fighter, "x")));
 }
 
 long round_frame_of(const TraceLine& line)

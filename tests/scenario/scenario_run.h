@@ -79,6 +79,8 @@ std::string read_icons(const Image& image, std::initializer_list<int> places);
 std::vector<std::string> script_start_match(int players);
 // A fighter's field in a frame line of the trace (fighter 1 or 2).
 long fighter_value(const TraceLine& line, int fighter, const std::string& field);
+// Whether fighter 1 or 2 faces the other one in a frame line, by the rule the hit reactions use.
+bool faces_the_other(const TraceLine& line, int fighter);
 // The round-loop frame number of a round frame line (counted from 1 over all rounds, as the script's
 // frame=N is), or for other lines the number of round frames before them.
 long round_frame_of(const TraceLine& line);

@@ -41,10 +41,17 @@ static const char* const HELP =
     "  --idle-cpu          the computer's fighter stands still, keeping its last input (for trying\n"
     "                      the match rules apart from the computer's play).\n"
     "  --player1 KIND      fighter 1 is played by kuvaro-sim: still, random (random keys), walker\n"
-    "                      (walks in and attacks when close) or through (walks through the\n"
-    "                      opponent, stops behind it and stands, again after every reset); it also\n"
-    "                      answers the title and the menu, starting one-player matches until\n"
-    "                      --rounds rounds have ended.\n"
+    "                      (walks in and attacks when close), through (walks through the\n"
+    "                      opponent, stops behind it and stands, again after every reset), spots\n"
+    "                      (puts both fighters at the next place of a grid while they bow, then\n"
+    "                      stands; the run ends when every place has been played, or at --rounds)\n"
+    "                      or cpu (the computer's own play, pressed as keys); it also answers the\n"
+    "                      title and the menu, starting one-player matches until --rounds rounds\n"
+    "                      have ended.\n"
+    "  --spot X1,F1,X2,F2  with --player1 spots: the one place, at every bow: fighter 1 at x X1\n"
+    "                      facing F1 (left or right), fighter 2 at X2 facing F2.\n"
+    "  --player1-belt B    with --player1 cpu: fighter 1's computer plays at belt B; its dice are\n"
+    "                      its own, drawn from --player-seed.\n"
     "  --players N         with --player1: 1 starts one-player matches (the default), 2 two-player\n"
     "                      matches, where fighter 2 is played by --player2.\n"
     "  --player2 KIND      in two-player matches fighter 2 is played by kuvaro-sim: still (the\n"
@@ -54,7 +61,11 @@ static const char* const HELP =
     "  --cpu-belt B        the computer plays at belt B (0 grey .. 7 red) whatever its belt shows.\n"
     "  --cpu-seed N        every match seeds the computer's dice with N, not with the clock.\n"
     "  --results FILE      one JSON line per round end: result, both fighters' points and scores,\n"
-    "                      and the longest run of round frames in which fighter 2 faced away.\n"
+    "                      the longest run of round frames in which fighter 2 faced away\n"
+    "                      (f2_longest_away), the longest run of frames of play (no pause, no\n"
+    "                      bow) in which fighter 1 held no key and nobody scored (f1_idle_longest;\n"
+    "                      idle_spot: where the spots player had put the fighters then), and the\n"
+    "                      most turns fighter 2 made in any 600 round frames (f2_most_turns).\n"
     "  --count-allocs FILE at exit, writes how many heap allocations the game made after start-up\n"
     "                      and how many of them in play (round frames and round-end shows), as JSON,\n"
     "                      with the call stack of the first one in play.\n"
@@ -117,6 +128,26 @@ static void take_signal(const char* signal_text)
     run_state.signal_ms = static_cast<uint32_t>(ms);
 }
 
+// X1,F1,X2,F2 with F left or right.
+static void take_spot(const char* spot_text)
+{
+    int32_t values[4] = {};
+    const char* at = spot_text;
+    for (int i = 0; i < 4; i++) {
+        const char* end = std::strchr(at, ',');
+        const std::string part = end ? std::string(at, end) : std::string(at);
+        unsigned long x = 0;
+        const bool facing = i % 2 == 1 && (part == "right" || part == "left");
+        const bool place = i % 2 == 0 && parse_count(part.c_str(), FIGHTER_MAX_X, &x) && x >= FIGHTER_MIN_X;
+        if (!(facing || place) || (i < 3) != (end != nullptr))
+            refuse("--spot wants X1,F1,X2,F2 with x from 15 to 241 and F left or right, not \"%s\".", spot_text);
+        values[i] = facing ? (part == "left" ? 1 : 0) : static_cast<int32_t>(x);
+        at = end ? end + 1 : at;
+    }
+    player_state.spot = {values[0], values[1], values[2], values[3]};
+    player_state.spot_given = true;
+}
+
 static const char* count_allocs_path = nullptr;
 
 static void at_exit()
@@ -130,6 +161,7 @@ static void at_exit()
 int main(int argc, char* argv[])
 {
     unsigned long max_ms = 3600000;
+    bool rounds_given = false;
     player_state.rounds_wanted = 100;
     player_state.random = 1;
     for (int i = 1; i < argc; i++) {
@@ -192,8 +224,14 @@ int main(int argc, char* argv[])
                 player_state.kind = PLAYER_WALKER;
             else if (kind == "through")
                 player_state.kind = PLAYER_THROUGH;
+            else if (kind == "spots")
+                player_state.kind = PLAYER_SPOTS;
+            else if (kind == "cpu")
+                player_state.kind = PLAYER_CPU;
             else
-                refuse("--player1 wants still, random, walker or through, not \"%s\".", kind.c_str());
+                refuse("--player1 wants still, random, walker, through, spots or cpu, not \"%s\".", kind.c_str());
+        } else if (option == "--spot") {
+            take_spot(take());
         } else if (option == "--player2") {
             const std::string kind = take();
             if (kind == "still")
@@ -219,18 +257,20 @@ int main(int argc, char* argv[])
             if (!parse_count(text, 1000000ul, &rounds) || rounds == 0)
                 refuse("--rounds wants a number of rounds from 1 to 1000000, not \"%s\".", text);
             player_state.rounds_wanted = static_cast<int>(rounds);
+            rounds_given = true;
         } else if (option == "--player-seed") {
             const char* text = take();
             unsigned long seed = 0;
             if (!parse_count(text, 0xFFFFFFFFul, &seed))
                 refuse("--player-seed wants a number from 0 to 4294967295, not \"%s\".", text);
             player_state.random = static_cast<uint32_t>(seed) | 1u;
-        } else if (option == "--cpu-belt") {
+        } else if (option == "--cpu-belt" || option == "--player1-belt") {
+            // The computer's belt for fighter 2, or for fighter 1 when it plays that one too.
             const char* text = take();
             unsigned long belt = 0;
             if (!parse_count(text, BELT_MAX, &belt))
-                refuse("--cpu-belt wants a belt from 0 to 7, not \"%s\".", text);
-            computer_belt_override = static_cast<int32_t>(belt);
+                refuse("%s wants a belt from 0 to 7, not \"%s\".", option.c_str(), text);
+            computer_belt_override[option == "--cpu-belt" ? 1 : 0] = static_cast<int32_t>(belt);
         } else if (option == "--cpu-seed") {
             const char* text = take();
             unsigned long seed = 0;
@@ -258,8 +298,17 @@ int main(int argc, char* argv[])
     }
     if ((player_state.players == 2 || player_state.second.kind != PLAYER_NONE) && player_state.kind == PLAYER_NONE)
         refuse("%s needs --player1, which works the menu.", player_state.players == 2 ? "--players 2" : "--player2");
-    // Fighter 2's dice start elsewhere than fighter 1's, from the same seed.
+    if (player_state.kind == PLAYER_SPOTS && !player_state.spot_given && !rounds_given)
+        player_state.rounds_wanted = 1000000;  // the grid decides when the run ends
+    if ((player_state.spot_given && player_state.kind != PLAYER_SPOTS) ||
+        (computer_belt_override[0] >= 0 && player_state.kind != PLAYER_CPU))
+        refuse("%s needs %s.", player_state.spot_given ? "--spot" : "--player1-belt",
+               player_state.spot_given ? "--player1 spots" : "--player1 cpu");
+    // Fighter 2's dice start elsewhere than fighter 1's, from the same seed; so do those of a
+    // computer playing fighter 1.
     player_state.second.random = (player_state.random * 0x9E3779B1u) | 1u;
+    if (player_state.kind == PLAYER_CPU)
+        computer_dice_mix[0] = player_state.random * 0x85EBCA6Bu;
     sim_set_deadline(static_cast<uint32_t>(max_ms));
     // The game ends the process itself when start-up fails (exit), the time limit with quick_exit.
     std::atexit(at_exit);
