@@ -10,8 +10,9 @@ var Module = (function () {
   const message = document.getElementById('message');
 
   // Frames of one audio buffer the game mixes when the device asks for it: 5.8 ms at 44100 Hz. The
-  // device asks one buffer ahead, so a sound the game starts reaches the output 6 to 12 ms later. A
-  // smaller buffer would have to be answered within a game frame's own work (a millisecond or two).
+  // device asks one buffer ahead, so a sound the game starts is mixed 6 to 12 ms before the audio
+  // context plays it. A smaller buffer would have to be answered within a game frame's own work (a
+  // millisecond or two), or the sound would break up.
   const AUDIO_BUFFER = 256;
 
   let image = null;          // ImageData over the game's RGBA pixels, remade if its memory moves
@@ -22,6 +23,7 @@ var Module = (function () {
   let running = false;       // the game has started and not ended
   let lastPresent = 0;       // performance.now() at the game's last present
   let audibleUntil = -Infinity;  // the audio context's time when the last audible sample ends
+  const held = new Set();    // codes of the keys the game was told are down
 
   // A sample this loud or louder is heard; what is quieter, after a while, is silence.
   const AUDIBLE = 64;
@@ -44,7 +46,6 @@ var Module = (function () {
     }
     audibleUntil = playbackTime + count / rate;
   }
-  const held = new Set();    // codes of the keys the game was told are down
 
   const kuvaro = {
     // Counters a test or a benchmark reads; nothing in the page depends on them.
@@ -235,6 +236,12 @@ var Module = (function () {
     target.addEventListener('pointerdown', () => { canvas.focus(); startAudio(); });
   canvas.focus();
 
+  // Something outside the game's rules went wrong: before the title, the game could not start.
+  function sayFailure(what) {
+    say((kuvaro.stats.presents > 0 ? 'Kuvaro stopped: ' : 'Kuvaro could not start: ') + what, true);
+  }
+  kuvaro.sayFailure = sayFailure;
+
   // The last line the game wrote to its crash log, without its time, or null.
   function crashLogSentence() {
     try {
@@ -263,17 +270,18 @@ var Module = (function () {
     },
     onAbort(what) {
       running = false;
-      say('Kuvaro stopped: ' + what, true);
+      sayFailure(what);
     },
     print(text) { console.log(text); },
     printErr(text) { console.warn(text); },
   };
 })();
 
+// What goes wrong outside the game's own code: a script of the page that does not arrive, or an
+// error in the page's script. Said on the page, never a blank canvas.
 window.addEventListener('error', (event) => {
-  const message = document.getElementById('message');
-  if (message.hidden || /Loading/.test(message.textContent)) {
-    message.textContent = 'Kuvaro could not start: ' + event.message;
-    message.hidden = false;
-  }
-});
+  if (event.target instanceof HTMLScriptElement)
+    Module.kuvaro.sayFailure(`${event.target.src} could not be loaded.`);
+  else if (event instanceof ErrorEvent)
+    Module.kuvaro.sayFailure(event.message);
+}, true);

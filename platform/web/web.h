@@ -16,7 +16,6 @@ void web_set_error(const char* text);
 // Lets the page run until the SDL tick `until` (draw, take keys, play sound), in one sleep: a
 // browser makes every nested timer last at least 4 ms.
 void web_wait(uint32_t until);
-constexpr uint32_t WEB_WAKE_EARLY_MS = 1;
 
 // Events waiting for SDL_PollEvent.
 int web_events_queued();

@@ -87,8 +87,8 @@ Uint32 SDL_GetTicks()
 
 void web_wait(uint32_t until)
 {
-    // To the fraction of a millisecond, so the game never wakes a little before `until` and has to
-    // sleep again, which would cost the 4 ms a browser gives a nested timer at least.
+    // To the fraction of a millisecond, so the sleep never ends a little before `until`: a second
+    // sleep would cost the 4 ms a browser gives a nested timer at least.
     const double now = emscripten_get_now() - start_ms;
     const Uint32 ticks = static_cast<Uint32>(static_cast<uint64_t>(now));
     const double left = static_cast<int32_t>(until - ticks) - (now - std::floor(now));

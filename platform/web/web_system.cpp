@@ -22,6 +22,9 @@ void platform_idle()
 // of it polling, as the desktop spends the whole wait.
 static uint32_t slept_for;
 static bool slept;
+// A browser's timer fires up to a millisecond or so after it was asked to: the sleep ends this much
+// before the deadline, and the frame then starts on its deadline, not wherever the timer lands.
+constexpr uint32_t WAKE_EARLY_MS = 1;
 
 void platform_idle_until(uint32_t deadline)
 {
@@ -31,9 +34,7 @@ void platform_idle_until(uint32_t deadline)
         return;
     slept = true;
     slept_for = deadline;
-    // A browser's timer fires up to a millisecond or so after it was asked to, so the sleep ends a
-    // millisecond early and the frame then starts on its deadline, not wherever the timer lands.
-    web_wait(deadline - WEB_WAKE_EARLY_MS);
+    web_wait(deadline - WAKE_EARLY_MS);
 }
 
 int SDL_Init(Uint32 flags)

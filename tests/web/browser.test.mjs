@@ -253,3 +253,18 @@ test('a damaged data file stops the start with the crash log\'s sentence on the 
     server.override.delete('kuvaro.data');
   }
 });
+
+test('a file of the page that does not arrive is said on the page', async () => {
+  for (const name of ['kuvaro.wasm', 'kuvaro.js', 'kuvaro.data']) {
+    server.missing.add(name);
+    try {
+      const { page } = await openGame(browser, server.url);
+      await page.waitForFunction(() => /could not start/.test(document.getElementById('message').textContent),
+                                 { timeout: 20000 });
+      assert.equal(await page.evaluate(() => document.getElementById('message').hidden), false, name);
+      await page.close();
+    } finally {
+      server.missing.delete(name);
+    }
+  }
+});

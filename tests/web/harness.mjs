@@ -16,16 +16,17 @@ const TYPES = {
 };
 
 // Serves folder's files as any static host would: no special headers. `sent` adds up the bytes of
-// every answer, raw and as gzip would make them. A test may replace a file's bytes (`override`).
+// every answer, raw and as gzip would make them. A test may replace a file's bytes (`override`) or
+// take a file away (`missing`).
 export async function serve(folder) {
   const root = resolve(folder);
-  const served = { sent: { raw: 0, gzip: 0, files: {} }, override: new Map() };
+  const served = { sent: { raw: 0, gzip: 0, files: {} }, override: new Map(), missing: new Set() };
   const server = createServer(async (request, response) => {
     const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
     const name = path === '/' ? 'index.html' : path.slice(1);
     const file = join(root, name);
-    if (!file.startsWith(root + '/')) {
-      response.writeHead(403).end();
+    if (!file.startsWith(root + '/') || served.missing.has(name)) {
+      response.writeHead(404).end();
       return;
     }
     try {
