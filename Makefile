@@ -87,13 +87,14 @@ test-web: web tests/web/node_modules/.package-lock.json
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(WEB_BUILD) build-fuzz
 
-# A .deb of the game (binary, data, launcher, desktop entry, icon) in $(BUILD); scripts/check-package
-# installs it, starts it under Xvfb and removes it again.
+# A .deb of the game in Debian's games layout (game, data, launcher, manual page, copyright, changelog,
+# desktop entry, AppStream metadata, icons) in $(BUILD).
 .PHONY: package
 package: build
 	cmake --build $(BUILD) --target package
 
-# Installs that .deb, starts the installed game under Xvfb, quits it and removes the package (root).
+# Runs lintian on that .deb, installs it, validates its desktop entry and metadata, plays the installed
+# game under Xvfb (menu, a one-player round) and removes the package again (root).
 .PHONY: check-package
 check-package: package
 	scripts/check-package $(BUILD)
