@@ -82,7 +82,7 @@ tests/web/node_modules/.package-lock.json: tests/web/package.json tests/web/pack
 # The data readers' tests built for WebAssembly (32-bit), under node; then the page in chromium.
 test-web: web tests/web/node_modules/.package-lock.json
 	node $(WEB_BUILD)/test_data_wasm32.js
-	KUVARO_BUILD=$(abspath $(BUILD)) node --test --test-reporter=spec tests/web/
+	KUVARO_BUILD=$(abspath $(BUILD)) node --test tests/web/
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(WEB_BUILD) build-fuzz
