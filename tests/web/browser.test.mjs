@@ -210,6 +210,30 @@ test('the keypad and right Shift play fighter 2 with NumLock off; the page neith
   await page.close();
 });
 
+test('a page frozen in the background goes on at its pace when it comes back, without a burst of frames', async () => {
+  const { page, errors } = await gameAtMenu();
+  await page.keyboard.press('Digit2');
+  await page.waitForFunction(() => Module.kuvaro.test.lines.length > 120, { timeout: 30000, polling: 50 });
+  // What a browser may do to a hidden tab at worst: stop its timers for seconds.
+  const session = await page.createCDPSession();
+  const before = await page.evaluate(() => Module.kuvaro.stats.presents);
+  await session.send('Page.setWebLifecycleState', { state: 'frozen' });
+  await sleep(2000);
+  await session.send('Page.setWebLifecycleState', { state: 'active' });
+  await sleep(1000);
+  await session.detach();
+  const times = await page.evaluate((from) => Module.kuvaro.stats.presentTimes.slice(from), before);
+  const gaps = times.slice(1).map((t, i) => t - times[i]);
+  const frozen = gaps.findIndex((gap) => gap > 1000);
+  assert.ok(frozen >= 0, 'the page was never frozen');
+  // The frame whose deadline went by while frozen comes at once; every one after it takes its period.
+  const after = gaps.slice(frozen + 2, frozen + 40);
+  assert.ok(after.length > 30, `only ${after.length} frames after the page came back`);
+  assert.ok(Math.min(...after) > 8, `frames came in a burst: ${after.map((g) => g.toFixed(1)).join(', ')}`);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
 test('sound starts with the first key: the audio context runs and the menu music is not silent', async () => {
   const { page, errors } = await gameAtTitle();
   assert.equal(await page.evaluate(() => Module.kuvaro.audioContext()), null, 'no audio before a key');

@@ -50,8 +50,7 @@ export async function serve(folder) {
 // Flags a root user needs (no sandbox) and that keep chromium off this machine's closed network.
 const CHROMIUM_FLAGS = ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
   '--disable-background-networking', '--disable-component-update', '--disable-sync',
-  '--autoplay-policy=user-gesture-required', '--disable-background-timer-throttling',
-  '--disable-renderer-backgrounding', '--disable-backgrounding-occluded-windows'];
+  '--autoplay-policy=user-gesture-required'];
 
 export async function launch() {
   const executablePath = process.env.KUVARO_CHROMIUM ?? '/usr/bin/chromium';
