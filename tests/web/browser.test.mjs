@@ -210,22 +210,24 @@ test('the keypad and right Shift play fighter 2 with NumLock off; the page neith
   await page.close();
 });
 
-test('a page frozen in the background goes on at its pace when it comes back, without a burst of frames', async () => {
+test('a page held up for seconds goes on at its pace when it comes back, without a burst of frames', async () => {
   const { page, errors } = await gameAtMenu();
   await page.keyboard.press('Digit2');
   await page.waitForFunction(() => Module.kuvaro.test.lines.length > 120, { timeout: 30000, polling: 50 });
-  // What a browser may do to a hidden tab at worst: stop its timers for seconds.
-  const session = await page.createCDPSession();
+  // What a browser may do to a hidden tab at worst, done the sure way: the page's one thread is
+  // kept busy for two seconds, so the game's timer fires that late.
   const before = await page.evaluate(() => Module.kuvaro.stats.presents);
-  await session.send('Page.setWebLifecycleState', { state: 'frozen' });
-  await sleep(2000);
-  await session.send('Page.setWebLifecycleState', { state: 'active' });
+  await page.evaluate(() => {
+    const start = performance.now();
+    while (performance.now() - start < 2000) {
+    }
+  });
   await sleep(1000);
-  await session.detach();
-  const times = await page.evaluate((from) => Module.kuvaro.stats.presentTimes.slice(from), before);
+  // From the last frame before the hold-up.
+  const times = await page.evaluate((from) => Module.kuvaro.stats.presentTimes.slice(from), before - 1);
   const gaps = times.slice(1).map((t, i) => t - times[i]);
   const frozen = gaps.findIndex((gap) => gap > 1000);
-  assert.ok(frozen >= 0, 'the page was never frozen');
+  assert.ok(frozen >= 0, 'the page was never held up');
   // The frame whose deadline went by while frozen comes at once; every one after it takes its period.
   const after = gaps.slice(frozen + 2, frozen + 40);
   assert.ok(after.length > 30, `only ${after.length} frames after the page came back`);
