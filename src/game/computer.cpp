@@ -459,8 +459,8 @@ void decide(Fighter* fighter, const ComputerSkill& skill)
         }
     }
     if (distance > active->reach_far[side] - 2 || (distance > active->reach_near[side] + 10 && roll_percent(50))) {
-        // Walking covers 3 pixels in 5 frames; the walk stops short of the opponent.
-        const int32_t frames = (distance - PASSING_GAP) * 5 / 3;
+        // The walk stops short of the opponent.
+        const int32_t frames = (distance - PASSING_GAP) * STRIDE_FRAMES / STRIDE_PIXELS;
         if (frames >= 4) {
             plan_add(toward(fighter, opponent_x), roll_between(4, frames < 12 ? frames : 12));
             return;
@@ -476,7 +476,7 @@ void decide(Fighter* fighter, const ComputerSkill& skill)
             if (pick >= 0)
                 plan_attack(active->techniques[pick], stance, skill);
             else
-                plan_add(toward(fighter, opponent_x), (distance + PASSING_GAP) * 5 / 3 + 1);
+                plan_add(toward(fighter, opponent_x), (distance + PASSING_GAP) * STRIDE_FRAMES / STRIDE_PIXELS + 1);
         } else if (roll_percent(25)) {
             plan_add(static_cast<uint8_t>(INPUT_UP | away(fighter, opponent_x)), 4);
         } else {
